@@ -1,0 +1,3 @@
+#include "analysis/fft.h"
+
+void fft1(double*, double*, int, int) {}

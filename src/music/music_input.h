@@ -1,0 +1,14 @@
+// The music file choice and its preparation for the analysis.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+extern std::string chosen_path_buffer;  // dialog's answer ("*.mp3" while it opens)
+extern const char* chosen_path;         // chosen_path_buffer after a choice, else null
+extern std::FILE* music_file;           // the WAV file the analysis reads
+extern unsigned char wav_header[44];
+
+bool choose_music_file();
+bool prepare_music_file();
+bool convert_and_open_wav(const char* mp3_path);

@@ -1,0 +1,17 @@
+// Program entry, the game cycle, the play and the end of the program.
+#pragma once
+
+// Start-up, the game cycles, shut-down. Returns only through shut_down (or
+// exit status 1 on a fatal failure); the int is the process's exit status.
+int run_game();
+// Sets up the play fields of the game state for one play.
+void start_play(const char* song_name);
+// Releases everything and ends the program with exit status 0.
+[[noreturn]] void shut_down();
+// A fatal failure: message box (when text is given) and exit status 1.
+[[noreturn]] void fail_with_message(const char* text);
+
+// One play of the current chart, then the end of play.
+void play();
+// The play clock after a frame whose drawing took t1 - t0 ms.
+float advance_play_clock(float clock, int t0, int t1);

@@ -1,0 +1,11 @@
+// Title, menu and difficulty screens and their holding loops.
+#pragma once
+
+void title_screen();
+void wait_title_release();
+void menu_screen();
+void wait_menu_release();
+void difficulty_screen(bool reuse);
+void wait_difficulty_escape();
+// Retry: every chart record back to its placed state, bars from the start.
+void reset_chart();

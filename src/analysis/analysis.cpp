@@ -1,6 +1,21 @@
 #include "analysis/analysis.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "analysis/fft.h"
+#include "analysis/formations.h"
+#include "kit/kit.h"
+#include "music/music_input.h"
+#include "music/wav_header.h"
+#include "shell/game_state.h"
+#include "shell/program.h"
+
 std::vector<std::int16_t> samples;
+int sample_count = 0;
 double frame_re[2048];
 double frame_im[2048];
 double magnitudes[1024];
@@ -11,4 +26,147 @@ double block_peak = 0;
 double loudness_sum = 0;
 bool sweep_allowed = true;
 
-bool analyze_music() { return false; }
+namespace {
+
+constexpr int FRAME = 2048;
+constexpr int BINS = 1024;
+constexpr int PEAK_STEP = 4096;       // pass 1: one frame per 4,096 samples
+constexpr int BLOCK = 45056;          // pass 2: one frame per block
+constexpr int LEVEL_PERIOD = 90112;   // level values from every other block
+constexpr int SWEEP_PERIOD = 16384;   // the sweep mark, every fourth block
+constexpr double PEAK_CAP = 60.0;
+constexpr int CHART_GROWTH = 40;
+
+char progress_text[16];
+
+}  // namespace
+
+std::int16_t transform_word(std::int16_t w) {
+    auto bits = static_cast<std::uint16_t>(w);
+    auto low = static_cast<std::uint16_t>(bits & 0xFF);
+    auto high = static_cast<std::int8_t>(bits >> 8);
+    auto high_extended = static_cast<std::uint16_t>(static_cast<std::int16_t>(high));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((low << 8) | high_extended));
+}
+
+void read_samples() {
+    sample_count = data_size / 2;
+    if (sample_count < 0) sample_count = 0;
+    // The one allocation of the analysis that may fail for a big file; it
+    // starts zeroed, so a file that delivers less leaves silence behind.
+    try {
+        samples.assign(static_cast<std::size_t>(sample_count), 0);
+    } catch (const std::bad_alloc&) {
+        fail_with_message("メモリが確保できません");
+    }
+    if (sample_count > 0 && music_file && std::fseek(music_file, data_offset, SEEK_SET) == 0) {
+        std::size_t got = std::fread(samples.data(), sizeof(std::int16_t), samples.size(), music_file);
+        (void)got;  // the rest stays zero
+    }
+    // The file's words are little-endian, as is every platform the game runs on.
+    for (std::int16_t& w : samples) w = transform_word(w);
+}
+
+void analyze_frame(int s) {
+    for (int k = 0; k < FRAME; ++k) {
+        frame_re[k] = s + k < sample_count ? samples[s + k] / 32767.0 : 0.0;
+        frame_im[k] = 0.0;
+    }
+    fft1(frame_re, frame_im, FRAME, 11);
+    for (int b = 0; b < BINS; ++b) {
+        double r = frame_re[b];
+        double i = frame_im[b];
+        double m = std::sqrt(r * r + i * i);
+        magnitudes[b] = m * (0.54 - 0.46 * std::cos(b * 6.283185307179586 * 0.0009765625));
+    }
+}
+
+void find_peak_level() {
+    peak_level = 0;
+    for (int s = 0; s < sample_count; s += PEAK_STEP) {
+        analyze_frame(s);
+        for (int b = 0; b < BINS; ++b)
+            if (magnitudes[b] > peak_level) peak_level = std::min(magnitudes[b], PEAK_CAP);
+    }
+}
+
+void grow_chart() {
+    std::size_t records = static_cast<std::size_t>(game.ene_count) + CHART_GROWTH;
+    void* grown = std::realloc(game.ene, records * sizeof(Bullet));
+    if (!grown) fail_with_message("eneのメモリが確保できません");
+    game.ene = static_cast<Bullet*>(grown);
+    game.ene_count += CHART_GROWTH;
+}
+
+void analyze_blocks() {
+    block_pos = 0;
+    game.bar_position = 0;
+    ene_used = 0;
+    loudness_sum = 0.0;
+    sweep_allowed = true;
+    if (sample_count < 1) return;
+    const std::uint32_t white = kit::pack_color(255, 255, 255);
+    do {
+        if (kit::pump_messages() == -1) break;
+        if (kit::clear_screen() == -1) break;
+
+        analyze_frame(block_pos);
+        int p = block_pos + BLOCK;
+        block_pos = p;
+
+        // Level values for the bars, from every other block.
+        if (p % LEVEL_PERIOD != 0) {
+            for (int b = 0; b < BINS; ++b) {
+                // bar_levels holds exactly what these writes need; never
+                // write past it (bar_count stays what was written).
+                if (static_cast<std::size_t>(game.bar_position) < game.bar_levels.size()) {
+                    game.bar_levels[game.bar_position] = std::min(12, static_cast<int>(magnitudes[b]) / 3);
+                    game.bar_position += 1;
+                }
+                loudness_sum += magnitudes[b];
+            }
+        }
+
+        block_peak = *std::max_element(magnitudes, magnitudes + BINS);
+
+        if (ene_used + CHART_GROWTH >= game.ene_count) grow_chart();
+
+        if (add_block_formation(p, block_peak, peak_level)) sweep_allowed = false;
+
+        if (p % SWEEP_PERIOD == 0) {
+            if (loudness_sum > 0 && sweep_allowed) add_sweep_formation(p);
+            loudness_sum = 0.0;
+            sweep_allowed = true;
+        }
+
+        block_pos = std::min(p, sample_count);
+
+        std::snprintf(progress_text, sizeof progress_text, "%.2lf%%",
+                      static_cast<double>(block_pos) / sample_count * 100);
+        kit::draw_text(280, 180, "解析中", white, 0);
+        kit::draw_text(280, 220, progress_text, white, 0);
+        kit::present();
+    } while (block_pos < sample_count);
+}
+
+void finish_analysis() {
+    game.ene_count = ene_used;
+    std::vector<std::int16_t>().swap(samples);
+    if (music_file) std::fclose(music_file);
+    music_file = nullptr;
+    game.bar_count = game.bar_position;
+    game.bar_position = 0;
+    // The music of the previous choice is not needed any more.
+    if (game.music_sound != -1) kit::delete_sound(game.music_sound);
+    game.music_sound = kit::load_sound(chosen_path, 3);
+    kit::set_sound_volume(game.music_sound, 100);
+}
+
+bool analyze_music() {
+    if (!prepare_music_file()) return false;
+    read_samples();
+    find_peak_level();
+    analyze_blocks();
+    finish_analysis();
+    return true;
+}

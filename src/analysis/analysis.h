@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-extern std::vector<std::int16_t> samples;
+extern std::vector<std::int16_t> samples;  // the whole data chunk, transformed
+extern int sample_count;                   // n: data_size / 2
 extern double frame_re[2048];
 extern double frame_im[2048];
 extern double magnitudes[1024];
@@ -15,4 +16,29 @@ extern double block_peak;
 extern double loudness_sum;
 extern bool sweep_allowed;
 
+// Prepares the chosen file, reads it, runs both passes and loads the music.
+// false when there is no music to play (nothing chosen, or file refused).
 bool analyze_music();
+
+// The steps of analyze_music after the preparation, in their order.
+
+// The sample word as the analysis sees it: the low byte moves up, the high
+// byte comes down sign-extended (so a high byte of 0x80 or more fills the
+// top byte with ones).
+std::int16_t transform_word(std::int16_t w);
+// Reads the data_size bytes at data_offset of music_file into samples
+// (zeros for whatever the file does not deliver) and transforms them.
+void read_samples();
+// Spectrum of the 2,048-sample frame at sample s into magnitudes, weighted
+// by a Hamming curve over the bins.
+void analyze_frame(int s);
+// Pass 1: peak_level, the loudest weighted magnitude (at most 60.0) of the
+// frames every 4,096 samples.
+void find_peak_level();
+// Pass 2: block by block, level values, formations and the progress screen.
+// Stops early when the window closes or the screen cannot be cleared.
+void analyze_blocks();
+// Grows game.ene by 40 records (fatal when it cannot).
+void grow_chart();
+// Chart count, level count, samples freed, file closed, music loaded.
+void finish_analysis();

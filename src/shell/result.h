@@ -1,9 +1,17 @@
 // The result screen and the share page.
 #pragma once
 
+#include <string>
+
 // Scheme and host of the status-update address of the share page.
 extern const char* share_address_base;
 
 void result_screen();
 // Writes "Twitter.html" in the current folder and opens it.
 void write_share_page();
+
+// The share page's one line for the current song, score and difficulty.
+std::string share_page_text();
+// Text as the inside of a double-quoted script string, safe within a page's
+// script element.
+std::string javascript_string_body(const std::string& text);

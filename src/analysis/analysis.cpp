@@ -90,6 +90,8 @@ void find_peak_level() {
     }
 }
 
+int level_value(double magnitude) { return std::min(12, static_cast<int>(magnitude) / 3); }
+
 void grow_chart() {
     std::size_t records = static_cast<std::size_t>(game.ene_count) + CHART_GROWTH;
     void* grown = std::realloc(game.ene, records * sizeof(Bullet));
@@ -120,7 +122,7 @@ void analyze_blocks() {
                 // bar_levels holds exactly what these writes need; never
                 // write past it (bar_count stays what was written).
                 if (static_cast<std::size_t>(game.bar_position) < game.bar_levels.size()) {
-                    game.bar_levels[game.bar_position] = std::min(12, static_cast<int>(magnitudes[b]) / 3);
+                    game.bar_levels[game.bar_position] = level_value(magnitudes[b]);
                     game.bar_position += 1;
                 }
                 loudness_sum += magnitudes[b];

@@ -35,6 +35,8 @@ void analyze_frame(int s);
 // Pass 1: peak_level, the loudest weighted magnitude (at most 60.0) of the
 // frames every 4,096 samples.
 void find_peak_level();
+// The bar height 0..12 of a weighted magnitude.
+int level_value(double magnitude);
 // Pass 2: block by block, level values, formations and the progress screen.
 // Stops early when the window closes or the screen cannot be cleared.
 void analyze_blocks();

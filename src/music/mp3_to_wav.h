@@ -2,9 +2,41 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+
+struct hip_global_struct;
+struct lame_global_struct;
 
 extern volatile std::sig_atomic_t interrupted;
 
-// Decodes mp3_path into a WAV file at wav_path. Returns 1 in every case.
-int decode_mp3_to_wav(const char* mp3_path, const char* wav_path);
+// Decodes mp3_path into a new WAV file. Returns 1 in every case.
+// The file is created afresh and never replaces one that exists: when
+// wav_path is taken, a free name beside it is used ("Song (2).wav").
+// made_path, when given, receives the name of the file made, or "" when the
+// conversion made none.
+int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* made_path = nullptr);
+// The console handler: Ctrl+C sets `interrupted` and answers 1; other events 0.
 int on_console_ctrl(unsigned type);
+
+// The steps of the conversion, usable on their own.
+int init_lame_buffers(lame_global_struct** context, hip_global_struct** decoder, short** left, short** right);
+int skip_id3v2_tag(std::FILE* input, unsigned char* block, std::size_t* length, std::size_t* offset);
+// Copies count samples per channel, interleaved when two_channels; bytes written.
+int _frame_buffer_to_wave_buffer(int count, bool two_channels, const short* left, const short* right,
+                                 char* destination);
+void print_wave_out_error(int code, const char* prefix);
+
+// Samples per channel the decode buffers hold (one MPEG-1 Layer III frame).
+constexpr int DECODE_BUFFER_SAMPLES = 1152;
+// Bytes of one staging buffer.
+constexpr int STAGING_BYTES = 4608;
+// Bytes of one read from the MP3 file.
+constexpr int INPUT_BLOCK_BYTES = 8192;
+
+// Opens wav_path for writing only if no file of that name exists; when it
+// exists, tries "name (2).ext", "name (3).ext", ... beside it. The stream, or
+// null (errno tells why) with made_path empty.
+std::FILE* create_new_file(const char* wav_path, std::string& made_path);

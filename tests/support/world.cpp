@@ -28,6 +28,7 @@ void reset_world() {
     data_offset = 44;
     interrupted = 0;
     samples.clear();
+    sample_count = 0;
     block_pos = 0;
     ene_used = 0;
     peak_level = block_peak = loudness_sum = 0;

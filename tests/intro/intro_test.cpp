@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,7 @@ struct NameCase {
     int size;
     int x;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 class IntroName : public Intro, public ::testing::WithParamInterface<NameCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,7 @@ struct ShiftCase {
     std::string name;
     int x;
 };
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.label; }
 
 class ResultShift : public Result, public ::testing::WithParamInterface<ShiftCase> {};
 

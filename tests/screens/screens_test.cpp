@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <set>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "kit/headless/headless.h"
@@ -118,6 +119,7 @@ struct FadeCase {
     bool menu;
     int cursor;
 };
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreensFadeIn : public Screens, public ::testing::WithParamInterface<FadeCase> {};
 
@@ -184,6 +186,7 @@ struct RepeatCase {
     int last_frame;  // held from frame 0 to this one
     std::vector<int> cursor_changes;  // frame, cursor, frame, cursor ...
 };
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreensKeyRepeat : public Screens, public ::testing::WithParamInterface<RepeatCase> {};
 
@@ -254,6 +257,7 @@ struct ReturnCase {
     bool returns;
     bool file_kept;
 };
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreensMenuReturn : public Screens, public ::testing::WithParamInterface<ReturnCase> {};
 
@@ -470,6 +474,7 @@ struct EndCase {
     int held_key;  // 0: none
     int quit_after_close;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreensEnd : public Screens, public ::testing::WithParamInterface<EndCase> {};
 

@@ -69,29 +69,21 @@ protected:
         for (int i = 0; i < 6; ++i) game.bullet_images[i] = 101 + i;
     }
 
-    // The player chose this WAV file: written into the current folder, the
-    // choice made, the file opened and accepted as the preparation does.
-    void choose_wav(const std::string& bytes, long offset = 44, std::int32_t size = -1) {
+    // The player chose this WAV file, written into the current folder.
+    void choose_wav(const std::string& bytes) {
         write_file(dir / "song.wav", bytes);
         chosen_path_buffer = (dir / "song.wav").string();
         chosen_path = chosen_path_buffer.c_str();
-        music_file = std::fopen(chosen_path, "rb");
-        ASSERT_NE(music_file, nullptr);
-        data_offset = offset;
-        data_size = size >= 0 ? size : static_cast<std::int32_t>(bytes.size() - offset);
-        game.ene_count = 10000;
-        int n = data_size / 2;
-        int blocks = (n + BLOCK - 1) / BLOCK;
-        game.bar_levels.assign(static_cast<std::size_t>((blocks + 1) / 2 * 1024 + 10), 0);
     }
 
-    // What analyze_music does once the file is prepared.
-    bool analyze() {
+    bool analyze() { return analyze_music(); }
+
+    // The steps of analyze_music after its preparation.
+    void analyze_prepared() {
         read_samples();
         find_peak_level();
         analyze_blocks();
         finish_analysis();
-        return true;
     }
 
     bool analyze(const std::vector<std::int16_t>& words) {
@@ -132,8 +124,7 @@ TEST_F(AnalysisTest, EmptyDataChunk) {
         SCOPED_TRACE(data.size());
         reset_world();
         SetUp();
-        WavSpec spec;
-        choose_wav(wav_bytes(spec, data));
+        choose_wav(wav_bytes(WavSpec{}, data));
         EXPECT_TRUE(analyze());
         EXPECT_EQ(game.ene_count, 0);
         EXPECT_EQ(game.bar_count, 0);
@@ -334,32 +325,31 @@ TEST(WordTransform, SwapsBytesAndSignExtendsTheHighByte) {
 }
 
 // The samples come from where the data chunk starts, for data_size bytes;
-// chunks around it are not music, and what the file does not hold is zero.
+// chunks around it are not music.
 TEST_F(AnalysisTest, SamplesReadFromTheDataChunk) {
     std::string data = pcm_bytes({0x1234, static_cast<std::int16_t>(0x80FF), 0x0080, 0x0102});
     WavSpec spec;
     spec.chunks_before_data = riff_chunk("LIST", std::string(26, 'L'));
     spec.chunks_after_data = riff_chunk("junk", std::string(10, 'J'));
-    std::string file = wav_bytes(spec, data);
-    long offset = static_cast<long>(file.find("data")) + 8;
-
-    choose_wav(file, offset, static_cast<std::int32_t>(data.size()));
+    choose_wav(wav_bytes(spec, data));
+    ASSERT_TRUE(prepare_music_file());
     read_samples();
     EXPECT_EQ(sample_count, 4);
     EXPECT_EQ(samples, (std::vector<std::int16_t>{0x3412, -128, -32768, 0x0201}));
+}
 
-    // a data chunk that claims more than the file holds: zeros past the end
-    reset_world();
-    SetUp();
-    std::string cut = wav_bytes(WavSpec{}, data);
-    choose_wav(cut, 44, 4000);
+// A file that delivers fewer bytes than data_size: the rest is silence.
+TEST_F(AnalysisTest, MissingSamplesAreZero) {
+    choose_wav(wav_bytes(WavSpec{}, pcm_bytes({0x1234, 0x0102})));
+    music_file = std::fopen(chosen_path, "rb");
+    ASSERT_NE(music_file, nullptr);
+    data_offset = 44;
+    data_size = 4000;
     read_samples();
     ASSERT_EQ(sample_count, 2000);
     EXPECT_EQ(samples[0], 0x3412);
-    EXPECT_EQ(samples[3], 0x0201);
-    for (int i = 4; i < 2000; ++i) ASSERT_EQ(samples[i], 0) << i;
-    std::fclose(music_file);
-    music_file = nullptr;
+    EXPECT_EQ(samples[1], 0x0201);
+    for (int i = 2; i < 2000; ++i) ASSERT_EQ(samples[i], 0) << i;
 }
 
 // Closing the window, or a screen that cannot be cleared, ends pass 2 at
@@ -379,8 +369,7 @@ TEST_F(AnalysisTest, StoppedDuringTheBlocks) {
         reset_world();
         SetUp();
         c.stop();
-        choose_wav(wav_bytes(tone({{6, 6}, {6, 6}, {6, 6}, {6, 6}})));
-        EXPECT_TRUE(analyze());
+        EXPECT_TRUE(analyze(tone({{6, 6}, {6, 6}, {6, 6}, {6, 6}})));
         EXPECT_EQ(headless::frame_number(), c.frames);
         EXPECT_EQ(game.ene_count, c.records);
         EXPECT_EQ(game.bar_count, c.levels);
@@ -413,10 +402,11 @@ TEST_F(AnalysisTest, ChartGrowsKeepingItsRecords) {
     reset_world();
     SetUp();
     choose_wav(wav_bytes(words));
+    ASSERT_TRUE(prepare_music_file());
     std::free(game.ene);
     game.ene = static_cast<Bullet*>(std::malloc(sizeof(Bullet)));
     game.ene_count = 1;
-    ASSERT_TRUE(analyze());
+    analyze_prepared();
     ASSERT_EQ(game.ene_count, static_cast<int>(roomy.size()));
     for (std::size_t i = 0; i < roomy.size(); ++i)
         ASSERT_EQ(std::memcmp(&game.ene[i], &roomy[i], sizeof(Bullet)), 0) << i;
@@ -434,6 +424,27 @@ TEST_F(AnalysisTest, GrowChartAddsFortyRecords) {
 TEST_F(AnalysisTest, ChartThatCannotGrowEndsTheProgram) {
     game.ene_count = INT_MAX - 40;  // asks for some 170 GB
     EXPECT_EXIT(grow_chart(), ::testing::ExitedWithCode(1), "eneのメモリが確保できません");
+}
+
+}  // namespace
+
+namespace {
+
+// An MP3 choice is analysed from its converted WAV file, but the music that
+// plays is the MP3 itself.
+TEST_F(AnalysisTest, ChosenMp3PlaysItselfNotTheConvertedWav) {
+    Mp3Spec spec;
+    spec.seconds_x10 = 30;
+    write_file(dir / "tune.mp3", mp3_bytes(spec));
+    chosen_path_buffer = (dir / "tune.mp3").string();
+    chosen_path = chosen_path_buffer.c_str();
+    ASSERT_TRUE(analyze_music());
+    EXPECT_TRUE(game.wav_is_temporary);
+    EXPECT_FALSE(game.wav_path.empty());
+    // three seconds of stereo are 264,600 values: six blocks
+    EXPECT_EQ(headless::frames().size(), 6u);
+    EXPECT_EQ(game.bar_count, 3 * 1024);
+    expect_finished();
 }
 
 }  // namespace

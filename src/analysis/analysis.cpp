@@ -39,6 +39,16 @@ constexpr int CHART_GROWTH = 40;
 
 char progress_text[16];
 
+// The Hamming curve over the 1,024 bins (0.08 at bin 0, 1.0 at bin 512),
+// worked out once: the same values every frame would compute.
+struct BinWeights {
+    double w[BINS];
+    BinWeights() {
+        for (int b = 0; b < BINS; ++b) w[b] = 0.54 - 0.46 * std::cos(b * 6.283185307179586 * 0.0009765625);
+    }
+};
+const BinWeights bin_weights;
+
 }  // namespace
 
 std::int16_t transform_word(std::int16_t w) {
@@ -77,7 +87,7 @@ void analyze_frame(int s) {
         double r = frame_re[b];
         double i = frame_im[b];
         double m = std::sqrt(r * r + i * i);
-        magnitudes[b] = m * (0.54 - 0.46 * std::cos(b * 6.283185307179586 * 0.0009765625));
+        magnitudes[b] = m * bin_weights.w[b];
     }
 }
 

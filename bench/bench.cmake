@@ -1,0 +1,17 @@
+# Benchmarks (Release): every bench/*_bench.cpp is a Google Benchmark program
+# bench_<name> on the game core and the headless kit; analysis_memory is a
+# plain driver that reports the peak memory of one analysis.
+find_package(benchmark REQUIRED)
+
+file(GLOB SONABEL_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*_bench.cpp")
+foreach(source ${SONABEL_BENCH_SOURCES})
+  get_filename_component(name "${source}" NAME_WE)
+  string(REGEX REPLACE "_bench$" "" name "${name}")
+  add_executable(bench_${name} "${source}")
+  target_include_directories(bench_${name} PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
+  target_link_libraries(bench_${name} PRIVATE sonabel_core kit_headless benchmark::benchmark)
+endforeach()
+
+add_executable(bench_analysis_memory "${CMAKE_CURRENT_LIST_DIR}/analysis_memory.cpp")
+target_include_directories(bench_analysis_memory PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
+target_link_libraries(bench_analysis_memory PRIVATE sonabel_core kit_headless)

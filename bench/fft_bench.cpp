@@ -1,0 +1,50 @@
+// The transform the analysis runs on every frame: 2,048 points.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+
+#include "analysis/analysis.h"
+#include "analysis/fft.h"
+
+namespace {
+
+void BM_Fft2048(benchmark::State& state) {
+    static double in_re[2048], in_im[2048], re[2048], im[2048];
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    for (int i = 0; i < 2048; ++i) {
+        in_re[i] = value(rng);
+        in_im[i] = 0.0;
+    }
+    for (auto _ : state) {
+        // a fresh frame each time (the copy costs well under a microsecond)
+        std::memcpy(re, in_re, sizeof re);
+        std::memcpy(im, in_im, sizeof im);
+        fft1(re, im, 2048, 11);
+        benchmark::DoNotOptimize(re);
+        benchmark::DoNotOptimize(im);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Fft2048);
+
+// One frame of the analysis: samples in, transform, weighted magnitudes.
+void BM_AnalyzeFrame(benchmark::State& state) {
+    samples.assign(2048, 0);
+    std::mt19937 rng(9);
+    for (auto& s : samples) s = static_cast<std::int16_t>(rng());
+    sample_count = 2048;
+    for (auto _ : state) {
+        analyze_frame(0);
+        benchmark::DoNotOptimize(magnitudes);
+        benchmark::ClobberMemory();
+    }
+    samples.clear();
+}
+BENCHMARK(BM_AnalyzeFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -2,11 +2,15 @@
 // screen and the music sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -444,6 +448,38 @@ TEST_F(AnalysisTest, ChosenMp3PlaysItselfNotTheConvertedWav) {
     // three seconds of stereo are 264,600 values: six blocks
     EXPECT_EQ(headless::frames().size(), 6u);
     EXPECT_EQ(game.bar_count, 3 * 1024);
+    expect_finished();
+}
+
+}  // namespace
+
+namespace {
+
+// The demo song that ships with the game becomes a chart with more than one
+// formation in it.
+TEST_F(AnalysisTest, DemoSongBecomesAVariedChart) {
+    const char* run_dir = std::getenv("SONABEL_RUN_DIR");
+    std::filesystem::path song = run_dir ? std::filesystem::path(run_dir) / "songs" / "demo_song.wav" : "";
+    if (!run_dir || !std::filesystem::exists(song)) GTEST_SKIP() << "no demo song at " << song;
+    chosen_path_buffer = song.string();
+    chosen_path = chosen_path_buffer.c_str();
+    ASSERT_TRUE(analyze_music());
+    EXPECT_FALSE(game.wav_is_temporary);
+    ASSERT_GT(game.ene_count, 0);
+    // formations told apart by a record only they make
+    std::set<char> formations;
+    for (int i = 0; i < game.ene_count; ++i) {
+        const Bullet& b = game.ene[i];
+        if (b.initial_kind == 1 && b.initial_y == 170.0f) formations.insert('A');
+        if (b.initial_kind == 4) formations.insert('B');
+        if (b.initial_kind == 5) formations.insert('C');
+        if (b.initial_kind == 2 && b.initial_angle == static_cast<float>(170 * std::numbers::pi / 180)) formations.insert('D');
+        if (b.initial_kind == 3) formations.insert('E');  // or the sweep
+    }
+    EXPECT_GE(formations.size(), 2u) << std::string(formations.begin(), formations.end());
+    EXPECT_GT(game.bar_count, 0);
+    EXPECT_TRUE(std::any_of(game.bar_levels.begin(), game.bar_levels.begin() + game.bar_count,
+                            [](int v) { return v > 0; }));
     expect_finished();
 }
 

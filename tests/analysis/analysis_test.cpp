@@ -201,6 +201,7 @@ TEST_F(AnalysisTest, ProgressPerBlock) {
         SetUp();
         ASSERT_TRUE(analyze(std::vector<std::int16_t>(c.n, 0)));
         ASSERT_EQ(headless::frames().size(), c.lines.size());
+        EXPECT_EQ(headless::pump_count(), static_cast<int>(c.lines.size()));  // pass 1 does not pump
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(headless::frames()[i].clears, 1);
             EXPECT_STREQ(progress_of(headless::frames()[i]), c.lines[i].c_str());

@@ -316,6 +316,9 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
             offset = 0;
             if (info.header_parsed) break;
         }
+        // New input always lies at the start of the block, also after a tag
+        // that ended exactly at the end of the first read.
+        offset = 0;
         length = std::fread(block, 1, INPUT_BLOCK_BYTES, input);
         if (length == 0) {
             std::perror("lametest: fread");
@@ -369,7 +372,10 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
                     do {
                         std::size_t n = std::fread(block, 1, INPUT_BLOCK_BYTES, input);
                         if (n == 0) {
-                            exhausted = true;
+                            // The decoder may still hold the last frames of the
+                            // stream: one more call without new input gets them.
+                            m = hip_decode1(decoder, block, 0, left, right);
+                            if (m == 0) exhausted = true;
                             break;
                         }
                         m = hip_decode1(decoder, block, n, left, right);
@@ -385,7 +391,9 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
 
             bool dropped = false;
             if (skip_start != 0) {
-                if (m < skip_start) {
+                // A chunk that holds nothing past the start is dropped whole,
+                // also when it ends exactly where the music starts.
+                if (m <= skip_start) {
                     skip_start -= m;
                     m = 0;
                     dropped = true;
@@ -397,6 +405,10 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
                 }
             }
             if (!dropped) {
+                // Once the input has run out, each chunk stages fewer samples
+                // by the encoder's tail. A chunk left with none stages nothing
+                // but is still written: the end of the input may come long
+                // before the end of the music the decoder holds.
                 if (skip_end > 0 && std::feof(input)) m = m > skip_end ? m - skip_end : 0;
 
                 // staging
@@ -405,10 +417,7 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
                     std::perror("lametest: _frame_buffer_to_wave_buffer_s");
                     break;
                 }
-                if (_frame_buffer_to_wave_buffer(m, channels >= 2, left, right, staging[current].data) == 0) {
-                    std::perror("lametest: _frame_buffer_to_wave_buffer_s");
-                    break;
-                }
+                if (m > 0) _frame_buffer_to_wave_buffer(m, channels >= 2, left, right, staging[current].data);
 
                 // a whole frame's worth of samples into the WAV file
                 std::size_t at = 0;

@@ -2,7 +2,10 @@
 // fixed-seed noise source, so the song is the same on every build.
 //
 // Form (bars of four beats): intro 0-3, verse 4-11, chorus 12-19,
-// breakdown 20-23, last chorus 24-31, then the final chord rings out.
+// breakdown 20-23, last chorus 24-31, then the final chord rings out. In the
+// game the intro brings mostly the blue fan (D) with some scissors (E), the
+// verse alternates, the choruses bring the red formations (A, B) on their
+// strong beats, and the breakdown drops back to the gentler ones.
 #include "demo_song.h"
 
 #include <algorithm>
@@ -96,6 +99,12 @@ double held_env(std::size_t t, std::size_t len, double attack, double release) {
 // ------------------------------------------------------------------ drums
 
 // thump: the first pressure lobe of the kick (a half sine of 18 ms), signed.
+// The game judges a block by its first 23 ms, read with the bytes of each
+// value turned round: there, positive values count as loud and negative ones
+// as nearly silent, whatever their size. A kick that opens a beat with a
+// strong push therefore makes the beat register close to the song's peak
+// (formations A and B), a soft one opening with a slight pull keeps it low
+// (D and E). The polarity of the lobe is not heard.
 void kick(Bus& bus, std::size_t at, double gain, double thump, Noise& noise) {
     const std::size_t len = RATE * 4 / 10;
     double phase = 0.0;
@@ -371,10 +380,10 @@ std::vector<std::int16_t> render() {
         // long notes in the breakdown, nothing in the intro.
         if (s == Section::verse) {
             for (int e = 0; e < 8; ++e)
-                bass(low, bar_at + e * 2 * STEP, 2 * STEP - STEP / 3, chord.root, 0.42, 0.5);
+                bass(low, bar_at + e * 2 * STEP, 2 * STEP - STEP / 3, chord.root, 0.5, 0.5);
         } else if (loud && bar < 31) {
             for (int e = 0; e < 8; ++e)
-                bass(low, bar_at + e * 2 * STEP, 2 * STEP - STEP / 4, chord.root + (e % 2 ? 12 : 0), 0.45, 0.9);
+                bass(low, bar_at + e * 2 * STEP, 2 * STEP - STEP / 4, chord.root + (e % 2 ? 12 : 0), 0.55, 0.9);
         } else if (bar == 31) {
             bass(low, bar_at, 4 * BEAT, chord.root, 0.45, 0.9);
         } else if (s == Section::breakdown && bar >= 22) {
@@ -394,10 +403,10 @@ std::vector<std::int16_t> render() {
         }
     }
 
-    play_melody(melody, 4, VERSE_MELODY, 0.16);
-    play_melody(melody, 12, CHORUS_MELODY, 0.2);
-    play_melody(melody, 20, BREAKDOWN_MELODY, 0.1);
-    play_melody(melody, 24, FINALE_MELODY, 0.2);
+    play_melody(melody, 4, VERSE_MELODY, 0.3);
+    play_melody(melody, 12, CHORUS_MELODY, 0.36);
+    play_melody(melody, 20, BREAKDOWN_MELODY, 0.2);
+    play_melody(melody, 24, FINALE_MELODY, 0.36);
     echo(melody, 0.35, 0.35);
     echo(keys, 0.3, 0.25);
 

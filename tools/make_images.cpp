@@ -347,10 +347,10 @@ bool make_title(const std::string& dir, const std::string& font) {
         std::fprintf(stderr, "make_images: cannot render the title text with %s\n", font.c_str());
         return false;
     }
-    const Mask glow = blur(fat, 9);
+    const Mask glow = blur(fat, 12);
     const int cx = 320, cy = 168;
     const float lean = 0.16f;
-    stamp(glow, cx, cy, lean, [&](int x, int y, float c) { img.add(x, y, {0.85f, 0.25f, 1.0f}, 0.9f * c); });
+    stamp(glow, cx, cy, lean, [&](int x, int y, float c) { img.add(x, y, {0.85f, 0.25f, 1.0f}, 1.4f * c); });
     const Mask shadow = blur(fat, 2);
     stamp(shadow, cx + 4, cy + 5, lean, [&](int x, int y, float c) { img.over(x, y, {0.01f, 0.0f, 0.05f}, 0.9f * c); });
     stamp(fat, cx, cy, lean, [&](int x, int y, float c) { img.over(x, y, {0.05f, 0.02f, 0.15f}, c); });

@@ -1,0 +1,310 @@
+// Desktop services: message boxes, the open-file dialog (zenity or kdialog),
+// opening a file with the desktop's program, and the console's Ctrl+C.
+// Helper programs are started with posix_spawnp and an argument list, never
+// through a shell, so no file name is ever parsed as a command.
+#include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+
+#include <SDL_syswm.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kit::sdl {
+
+// Children started by shell_open, reaped as they end so none stays a zombie.
+static std::vector<pid_t>& openers() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reap_children() {
+    std::erase_if(openers(), [](pid_t pid) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+}
+
+// Whether a message box can be shown at all: a real display, not the
+// off-screen or dummy video drivers the tests run with.
+static bool display_available() {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// Full path of a program found on PATH, or "".
+static std::string find_program(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        std::string candidate = dir + "/" + name;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+static std::vector<char*> argv_of(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// "*.mp3" -> "*.mp3 *.MP3": the Windows dialog matches without regard to
+// case, so the upper-case spelling is offered too. ';' separates patterns.
+static std::string patterns_of(const char* pattern) {
+    std::vector<std::string> out;
+    std::string all = pattern ? pattern : "*";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(';', start);
+        if (end == std::string::npos) end = all.size();
+        std::string p = all.substr(start, end - start);
+        while (!p.empty() && p.front() == ' ') p.erase(p.begin());
+        while (!p.empty() && p.back() == ' ') p.pop_back();
+        if (!p.empty()) {
+            std::string upper = p;
+            for (char& c : upper)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            out.push_back(p);
+            if (upper != p) out.push_back(upper);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string& p : out) joined += (joined.empty() ? "" : " ") + p;
+    return joined.empty() ? "*" : joined;
+}
+
+// The filters in the dialog's order: the selected one first, then the rest.
+static std::vector<int> filter_order(int count, int selected) {
+    std::vector<int> order;
+    if (selected >= 1 && selected <= count) order.push_back(selected - 1);
+    for (int i = 0; i < count; ++i)
+        if (i != selected - 1) order.push_back(i);
+    return order;
+}
+
+static std::string current_folder() {
+    std::vector<char> buf(4096);
+    if (!getcwd(buf.data(), buf.size())) return "";
+    return buf.data();
+}
+
+// The X11 window id of the game window, so the dialog stays on top of it.
+static unsigned long x11_window() {
+    Video& v = video();
+    if (!v.window) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(v.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+static std::vector<std::string> zenity_args(const std::string& program, const std::string& initial,
+                                            const FileFilter* filters, int count, int selected) {
+    std::vector<std::string> args{program, "--file-selection", "--modal"};
+    if (unsigned long xid = x11_window()) args.push_back("--attach=" + std::to_string(xid));
+    for (int i : filter_order(count, selected))
+        args.push_back(std::string("--file-filter=") + (filters[i].name ? filters[i].name : "") + " | " +
+                       patterns_of(filters[i].pattern));
+    args.push_back("--filename=" + initial);
+    return args;
+}
+
+static std::vector<std::string> kdialog_args(const std::string& program, const std::string& initial,
+                                             const FileFilter* filters, int count, int selected) {
+    std::string filter_text;
+    for (int i : filter_order(count, selected)) {
+        if (!filter_text.empty()) filter_text += "\n";
+        filter_text += patterns_of(filters[i].pattern) + "|" + (filters[i].name ? filters[i].name : "");
+    }
+    std::vector<std::string> args{program, "--getopenfilename", initial};
+    if (!filter_text.empty()) args.push_back(filter_text);
+    return args;
+}
+
+}  // namespace kit::sdl
+
+namespace kit {
+using namespace kit::sdl;
+
+int message_box(const char* text, const char* caption, unsigned flags) {
+    const char* t = text ? text : "";
+    const char* c = caption ? caption : "";
+    std::fprintf(stderr, "%s: %s\n", c, t);
+    std::fflush(stderr);
+    if (!display_available()) return 0;
+    Uint32 kind = 0;
+    switch (flags & 0xF0u) {
+    case 0x10: kind = SDL_MESSAGEBOX_ERROR; break;
+    case 0x30: kind = SDL_MESSAGEBOX_WARNING; break;
+    case 0x40: kind = SDL_MESSAGEBOX_INFORMATION; break;
+    default: break;
+    }
+    return SDL_ShowSimpleMessageBox(kind, c, t, nullptr) == 0 ? 1 : 0;
+}
+
+bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int selected_filter,
+                      unsigned flags) {
+    if (!filters) filter_count = 0;
+    std::string program = find_program("zenity");
+    bool zenity = !program.empty();
+    if (!zenity) program = find_program("kdialog");
+    if (program.empty()) {
+        message_box("ファイルを選ぶダイアログを表示できません。zenity (または kdialog) をインストールしてください。\n"
+                    "No file dialog is available: please install zenity (or kdialog).",
+                    window_title().empty() ? "Error" : window_title().c_str(), MB_ICONERROR);
+        return false;
+    }
+    // The dialog opens in the current folder; an initial name that is only a
+    // pattern ("*.mp3") is expressed by the filters instead.
+    std::string folder = current_folder();
+    std::string initial = path;
+    if (initial.empty() || initial.find_first_of("*?") != std::string::npos)
+        initial = folder.empty() ? "" : folder + "/";
+    std::vector<std::string> args = zenity ? zenity_args(program, initial, filters, filter_count, selected_filter)
+                                           : kdialog_args(program, initial, filters, filter_count, selected_filter);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<char*> argv = argv_of(args);
+    pid_t pid = 0;
+    int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (err != 0) {
+        close(out[0]);
+        std::fprintf(stderr, "kit: cannot start %s: %s\n", program.c_str(), std::strerror(err));
+        return false;
+    }
+    fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+
+    // While the dialog is up the game window keeps serving its events and
+    // showing its last frame. Closing the game window closes the dialog.
+    std::string answer;
+    int status = 0;
+    bool exited = false, killed = false;
+    char buf[4096];
+    for (;;) {
+        for (;;) {
+            ssize_t n = read(out[0], buf, sizeof buf);
+            if (n > 0) {
+                answer.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        if (exited) break;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) {
+            exited = true;
+            continue;  // one more read for what it wrote last
+        }
+        if (pump_events() == -1 && !killed) {
+            kill(pid, SIGTERM);
+            killed = true;
+        }
+        refresh_window();
+        pollfd p{out[0], POLLIN, 0};
+        poll(&p, 1, 16);
+    }
+    close(out[0]);
+    if (killed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+    // One file only: a path never holds a line break.
+    if (answer.empty() || answer.find('\n') != std::string::npos) return false;
+    if (flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST)) {
+        struct stat st;
+        if (stat(answer.c_str(), &st) != 0 || ((flags & OFN_FILEMUSTEXIST) && !S_ISREG(st.st_mode))) return false;
+    }
+    path = answer;
+    return true;
+}
+
+void shell_open(const char* path) {
+    if (!path || !*path) return;
+    std::string file = native_path(path);
+    if (file[0] == '-') file = "./" + file;  // a file, never an option
+    std::vector<std::string> args{"xdg-open", file};
+    std::vector<char*> argv = argv_of(args);
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
+    if (err != 0) {
+        std::fprintf(stderr, "kit: cannot open %s with xdg-open: %s\n", file.c_str(), std::strerror(err));
+        return;
+    }
+    openers().push_back(pid);
+    reap_children();
+}
+
+// ------------------------------------------------------------ Ctrl+C
+static std::atomic<int (*)(unsigned)> ctrl_handler{nullptr};
+static_assert(std::atomic<int (*)(unsigned)>::is_always_lock_free);
+
+static void on_sigint(int) {
+    int saved = errno;
+    int (*handler)(unsigned) = ctrl_handler.load();
+    if (handler && handler(CTRL_C_EVENT)) {
+        errno = saved;
+        return;
+    }
+    // Not handled: Ctrl+C ends the program, as it does without a handler.
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+}
+
+void set_console_ctrl_handler(int (*handler)(unsigned type)) {
+    ctrl_handler.store(handler);
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sa.sa_handler = handler ? on_sigint : SIG_DFL;
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void write_error_now(const char* text) {
+    if (!text) return;
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t n = write(STDERR_FILENO, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+}  // namespace kit

@@ -1,0 +1,202 @@
+// Drawing into the back buffer: colours, brightness, blend modes, PNG images
+// drawn stretched, and boxes.
+#include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+namespace kit::sdl {
+
+DrawState& draw_state() {
+    static DrawState s;
+    return s;
+}
+
+static int clamp_byte(int v) { return std::clamp(v, 0, 255); }
+
+void apply_texture_state(SDL_Texture* texture, bool transparent) {
+    const DrawState& s = draw_state();
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(s.bright_r), static_cast<Uint8>(s.bright_g),
+                           static_cast<Uint8>(s.bright_b));
+    switch (s.blend_mode) {
+    case BLEND_ALPHA:
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(clamp_byte(s.blend_param)));
+        break;
+    case BLEND_ADDITIVE:
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(clamp_byte(s.blend_param)));
+        break;
+    default:
+        // No blending: an opaque copy; a transparent draw still leaves out
+        // what the picture's own alpha leaves out, at no extra opacity.
+        SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(texture, 255);
+        break;
+    }
+}
+
+struct Image {
+    SDL_Texture* texture = nullptr;  // the picture as loaded
+    SDL_Texture* opaque = nullptr;   // the same with every alpha at 255, only when the picture has alpha
+};
+
+static std::unordered_map<int, Image>& images() {
+    static std::unordered_map<int, Image> m;
+    return m;
+}
+static int next_image = 1;
+
+static void free_image(Image& image) {
+    if (image.texture) SDL_DestroyTexture(image.texture);
+    if (image.opaque) SDL_DestroyTexture(image.opaque);
+    image = Image{};
+}
+
+void shutdown_images() {
+    for (auto& [handle, image] : images()) free_image(image);
+    images().clear();
+    next_image = 1;  // a new start hands out handles from 1 again
+    draw_state() = DrawState{};
+}
+
+}  // namespace kit::sdl
+
+namespace kit {
+using namespace kit::sdl;
+
+std::uint32_t pack_color(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(clamp_byte(r)) << 16) | (static_cast<std::uint32_t>(clamp_byte(g)) << 8) |
+           static_cast<std::uint32_t>(clamp_byte(b));
+}
+
+void set_brightness(int r, int g, int b) {
+    DrawState& s = draw_state();
+    s.bright_r = clamp_byte(r);
+    s.bright_g = clamp_byte(g);
+    s.bright_b = clamp_byte(b);
+}
+
+void set_blend_mode(int mode, int param) {
+    DrawState& s = draw_state();
+    s.blend_mode = (mode == BLEND_ALPHA || mode == BLEND_ADDITIVE) ? mode : BLEND_NONE;
+    s.blend_param = clamp_byte(param);
+}
+
+int load_image(const char* path) {
+    Video& v = video();
+    if (!v.initialised || !path) return -1;
+    std::string file = native_path(path);
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        std::fprintf(stderr, "kit: cannot load image %s: %s\n", file.c_str(), IMG_GetError());
+        return -1;
+    }
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surface) return -1;
+
+    Image image;
+    image.texture = SDL_CreateTextureFromSurface(v.renderer, surface);
+    bool has_alpha = false;
+    if (SDL_LockSurface(surface) == 0) {
+        for (int y = 0; y < surface->h && !has_alpha; ++y) {
+            const Uint32* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x)
+                if ((row[x] >> 24) != 0xFF) {
+                    has_alpha = true;
+                    break;
+                }
+        }
+        if (has_alpha) {
+            for (int y = 0; y < surface->h; ++y) {
+                Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+                for (int x = 0; x < surface->w; ++x) row[x] |= 0xFF000000u;
+            }
+        }
+        SDL_UnlockSurface(surface);
+    }
+    if (has_alpha) image.opaque = SDL_CreateTextureFromSurface(v.renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!image.texture || (has_alpha && !image.opaque)) {
+        free_image(image);
+        return -1;
+    }
+    int handle = next_image++;
+    images()[handle] = image;
+    return handle;
+}
+
+void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) {
+    Video& v = video();
+    auto it = images().find(image);
+    if (!v.initialised || it == images().end()) return;
+    const Image& img = it->second;
+    SDL_Texture* texture = (!transparent && img.opaque) ? img.opaque : img.texture;
+    apply_texture_state(texture, transparent);
+    // Corners given the other way round mirror the picture.
+    int flip = SDL_FLIP_NONE;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (y2 < y1) {
+        std::swap(y1, y2);
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    if (x2 == x1 || y2 == y1) return;
+    SDL_Rect dst{x1, y1, x2 - x1, y2 - y1};
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(v.renderer, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyEx(v.renderer, texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) {
+    Video& v = video();
+    if (!v.initialised) return;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (x2 == x1 || y2 == y1) return;
+    const DrawState& s = draw_state();
+    int r = static_cast<int>((color >> 16) & 0xFF) * s.bright_r / 255;
+    int g = static_cast<int>((color >> 8) & 0xFF) * s.bright_g / 255;
+    int b = static_cast<int>(color & 0xFF) * s.bright_b / 255;
+    int a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (s.blend_mode == BLEND_ALPHA) {
+        mode = SDL_BLENDMODE_BLEND;
+        a = s.blend_param;
+    } else if (s.blend_mode == BLEND_ADDITIVE) {
+        mode = SDL_BLENDMODE_ADD;
+        a = s.blend_param;
+    }
+    SDL_SetRenderDrawBlendMode(v.renderer, mode);
+    SDL_SetRenderDrawColor(v.renderer, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b),
+                           static_cast<Uint8>(a));
+    SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
+    if (filled)
+        SDL_RenderFillRect(v.renderer, &rect);
+    else
+        SDL_RenderDrawRect(v.renderer, &rect);
+}
+
+int delete_image(int image) {
+    auto it = images().find(image);
+    if (it == images().end()) return -1;
+    free_image(it->second);
+    images().erase(it);
+    return 0;
+}
+
+void delete_all_images() {
+    for (auto& [handle, image] : images()) free_image(image);
+    images().clear();
+}
+
+}  // namespace kit

@@ -1,0 +1,37 @@
+// A few looks inside the SDL backend for its own tests: the back buffer's
+// pixels, the font files chosen for a face, the text cache and the sound
+// device in use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit::sdl_test {
+
+// The whole 640 x 480 back buffer as 0xAARRGGBB values, row by row (empty
+// when the kit is not started).
+std::vector<std::uint32_t> read_back_buffer();
+
+// Where the 640 x 480 picture is shown in a window of this size; sharp:
+// a whole-number scale with nearest-pixel filtering.
+struct PictureRect {
+    int x, y, w, h;
+    bool sharp;
+};
+PictureRect picture_in_window(int window_w, int window_h);
+
+// The font file (and face index) the text of this face and thickness uses;
+// "" when no font was found.
+std::string font_file(const char* face, int thickness, int* index = nullptr);
+// True when that font has a glyph for the character.
+bool font_has_glyph(const char* face, int thickness, char32_t ch);
+// Texts rasterised since start-up (each one a miss of the text cache).
+long texts_rasterised();
+// Entries in the text cache now.
+int text_cache_size();
+
+// The SDL audio driver in use ("" when the game runs silently).
+std::string audio_driver();
+
+}  // namespace kit::sdl_test

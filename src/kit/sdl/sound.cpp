@@ -1,0 +1,213 @@
+// Sounds through SDL_mixer. Every sound, the music included, is decoded
+// whole into a chunk when it is loaded (a five-minute MP3: about 0.4 s and
+// 57 MB), so all sounds play, stop, report and change volume alike. A sound
+// loaded with N buffers plays on up to N mixer channels at once; a further
+// play restarts its oldest playback.
+//
+// Without a sound device the mixer runs on SDL's dummy driver, which still
+// plays in real time, so sounds end when they should. Should even that fail,
+// sounds are silent: a WAV file then still "plays" for its length.
+#include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/sdl_test_access.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <unordered_map>
+
+namespace kit::sdl {
+
+struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    int buffers = 1;
+    std::deque<int> channels;  // playbacks, oldest first
+    // Silent mode only: length of a WAV file and when its play ends.
+    Uint64 length_ms = 0;
+    Uint64 silent_end = 0;
+};
+
+struct SoundState {
+    bool mixer_open = false;
+    int channel_count = 0;
+    std::unordered_map<int, Sound> sounds;
+    int next_handle = 1;
+};
+
+static SoundState& ss() {
+    static SoundState s;
+    return s;
+}
+
+static bool try_open_mixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+void open_sound() {
+    SoundState& s = ss();
+    if (s.mixer_open) return;
+    Mix_Init(MIX_INIT_MP3);
+    if (!try_open_mixer()) {
+        std::fprintf(stderr, "kit: no sound device (%s); using the dummy sound driver\n", Mix_GetError());
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (!try_open_mixer()) {
+            std::fprintf(stderr, "kit: no sound at all (%s); the game runs silently\n", Mix_GetError());
+            return;
+        }
+    }
+    s.mixer_open = true;
+    s.channel_count = Mix_AllocateChannels(32);
+}
+
+static void halt_playbacks(Sound& sound) {
+    for (int ch : sound.channels)
+        if (Mix_GetChunk(ch) == sound.chunk) Mix_HaltChannel(ch);
+    sound.channels.clear();
+    sound.silent_end = 0;
+}
+
+static void free_sound(Sound& sound) {
+    if (sound.chunk) {
+        halt_playbacks(sound);
+        Mix_FreeChunk(sound.chunk);
+    }
+    sound.chunk = nullptr;
+}
+
+// Forgets playbacks that have ended (or whose channel went to another sound).
+static void drop_finished(Sound& sound) {
+    std::erase_if(sound.channels,
+                  [&](int ch) { return Mix_Playing(ch) == 0 || Mix_GetChunk(ch) != sound.chunk; });
+}
+
+static Sound* find(int handle) {
+    auto it = ss().sounds.find(handle);
+    return it == ss().sounds.end() ? nullptr : &it->second;
+}
+
+// Length of a WAV file in milliseconds, for silent mode.
+static Uint64 wav_length_ms(const std::string& file) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) return 0;
+    SDL_FreeWAV(data);
+    Uint64 bytes_per_second =
+        static_cast<Uint64>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    return bytes_per_second ? static_cast<Uint64>(length) * 1000 / bytes_per_second : 0;
+}
+
+void shutdown_sound() {
+    SoundState& s = ss();
+    for (auto& [handle, sound] : s.sounds) free_sound(sound);
+    s.sounds.clear();
+    s.next_handle = 1;  // a new start hands out handles from 1 again
+    if (s.mixer_open) Mix_CloseAudio();
+    Mix_Quit();
+    s.mixer_open = false;
+    s.channel_count = 0;
+}
+
+}  // namespace kit::sdl
+
+namespace kit {
+using namespace kit::sdl;
+
+int load_sound(const char* path, int buffers) {
+    SoundState& s = ss();
+    if (!path) return -1;
+    std::string file = native_path(path);
+    Sound sound;
+    sound.buffers = std::max(1, buffers);
+    if (s.mixer_open) {
+        sound.chunk = Mix_LoadWAV(file.c_str());
+        if (!sound.chunk) {
+            std::fprintf(stderr, "kit: cannot load sound %s: %s\n", file.c_str(), Mix_GetError());
+            return -1;
+        }
+    } else {
+        if (file_size(file.c_str()) < 0) return -1;
+        sound.length_ms = wav_length_ms(file);
+    }
+    int handle = s.next_handle++;
+    s.sounds[handle] = sound;
+    return handle;
+}
+
+int play_sound(int handle) {
+    Sound* sound = find(handle);
+    if (!sound) return -1;
+    if (!sound->chunk) {
+        sound->silent_end = SDL_GetTicks64() + sound->length_ms;
+        return 0;
+    }
+    drop_finished(*sound);
+    if (static_cast<int>(sound->channels.size()) >= sound->buffers) {
+        // Every buffer busy: the oldest playback starts again from the top.
+        int oldest = sound->channels.front();
+        sound->channels.pop_front();
+        Mix_HaltChannel(oldest);
+    }
+    int ch = Mix_PlayChannel(-1, sound->chunk, 0);
+    if (ch < 0) {
+        SoundState& s = ss();
+        s.channel_count = Mix_AllocateChannels(s.channel_count + 16);
+        ch = Mix_PlayChannel(-1, sound->chunk, 0);
+    }
+    if (ch < 0) return -1;
+    sound->channels.push_back(ch);
+    return 0;
+}
+
+int sound_playing(int handle) {
+    Sound* sound = find(handle);
+    if (!sound) return -1;
+    if (!sound->chunk) return SDL_GetTicks64() < sound->silent_end ? 1 : 0;
+    drop_finished(*sound);
+    return sound->channels.empty() ? 0 : 1;
+}
+
+int stop_sound(int handle) {
+    Sound* sound = find(handle);
+    if (!sound) return -1;
+    halt_playbacks(*sound);
+    return 0;
+}
+
+int set_sound_volume(int handle, int volume) {
+    Sound* sound = find(handle);
+    if (!sound) return -1;
+    int v = std::clamp(volume, 0, 255);
+    if (sound->chunk) Mix_VolumeChunk(sound->chunk, (v * MIX_MAX_VOLUME + 127) / 255);
+    return 0;
+}
+
+int delete_sound(int handle) {
+    auto it = ss().sounds.find(handle);
+    if (it == ss().sounds.end()) return -1;
+    free_sound(it->second);
+    ss().sounds.erase(it);
+    return 0;
+}
+
+void delete_all_sounds() {
+    for (auto& [handle, sound] : ss().sounds) free_sound(sound);
+    ss().sounds.clear();
+}
+
+}  // namespace kit
+
+namespace kit::sdl_test {
+
+std::string audio_driver() {
+    if (!kit::sdl::ss().mixer_open) return "";
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+}  // namespace kit::sdl_test

@@ -1,0 +1,337 @@
+// The game window: start-up and shut-down, the message pump, the back
+// buffer, presenting at the display's pace, timing, keys and random numbers.
+#include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/sdl_test_access.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <set>
+
+// Present only in builds with the leak checker.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace kit::sdl {
+
+static int note_library(dl_phdr_info* info, size_t, void* data) {
+    if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+    return 0;
+}
+
+static std::set<std::string> loaded_libraries() {
+    std::set<std::string> names;
+    dl_iterate_phdr(note_library, &names);
+    return names;
+}
+
+// Builds with the leak checker keep the graphics driver's libraries loaded
+// to the end: unloaded at shut-down, the memory they hold for the process's
+// life would look like the game's leaks.
+static void keep_driver_libraries(const std::set<std::string>& before) {
+    if (!__lsan_do_leak_check) return;
+    for (const std::string& name : loaded_libraries())
+        if (!before.count(name)) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+Video& video() {
+    static Video v;
+    return v;
+}
+
+static bool windowed_mode = true;
+static std::string title_text;
+
+const std::string& window_title() { return title_text; }
+
+// Fine-grained milliseconds for the frame pacing.
+static double precise_ms() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Where the 640 x 480 picture goes in a window of this size: the largest
+// whole-number scale when it fills at least 90 % of what a free fit would
+// (sharp pixels, no blur), otherwise the free fit; centred, black around.
+static SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale) {
+    double fit = std::min(out_w / static_cast<double>(SCREEN_W), out_h / static_cast<double>(SCREEN_H));
+    double whole = std::floor(fit);
+    SDL_Rect r{};
+    if (whole >= 1.0 && whole / fit >= 0.9) {
+        r.w = SCREEN_W * static_cast<int>(whole);
+        r.h = SCREEN_H * static_cast<int>(whole);
+        *whole_scale = true;
+    } else {
+        r.w = std::max(1, static_cast<int>(SCREEN_W * fit));
+        r.h = std::max(1, static_cast<int>(SCREEN_H * fit));
+        *whole_scale = false;
+    }
+    r.x = (out_w - r.w) / 2;
+    r.y = (out_h - r.h) / 2;
+    return r;
+}
+
+// Copies `front` to the window and shows it. The back buffer stays the
+// drawing target afterwards.
+static void show_front() {
+    Video& v = video();
+    SDL_SetRenderTarget(v.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(v.renderer);
+    int out_w = SCREEN_W, out_h = SCREEN_H;
+    SDL_GetRendererOutputSize(v.renderer, &out_w, &out_h);
+    bool whole = true;
+    SDL_Rect dst = picture_rect(out_w, out_h, &whole);
+    SDL_SetTextureScaleMode(v.front, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(v.renderer, v.front, nullptr, &dst);
+    SDL_RenderPresent(v.renderer);
+    SDL_SetRenderTarget(v.renderer, v.back);
+}
+
+void refresh_window() {
+    if (video().initialised) show_front();
+}
+
+int pump_events() {
+    Video& v = video();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
+    bool redraw = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            v.closed = true;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) v.closed = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                redraw = true;
+        }
+    }
+    // A window uncovered or resized between two presents (a long wait) shows
+    // the last frame again rather than garbage.
+    if (redraw && v.initialised && !v.closed) show_front();
+    reap_children();
+    return v.closed ? -1 : 0;
+}
+
+static void release_video() {
+    Video& v = video();
+    if (v.front) SDL_DestroyTexture(v.front);
+    if (v.back) SDL_DestroyTexture(v.back);
+    if (v.renderer) SDL_DestroyRenderer(v.renderer);
+    if (v.window) SDL_DestroyWindow(v.window);
+    bool closed = v.closed;  // a closed window stays closed for the pump
+    v = Video{};
+    v.closed = closed;
+}
+
+static SDL_Texture* make_target(SDL_Renderer* renderer) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, SCREEN_W, SCREEN_H);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer, t);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    return t;
+}
+
+static int fail_init(const char* what) {
+    std::fprintf(stderr, "kit: %s: %s\n", what, SDL_GetError());
+    release_video();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return -1;
+}
+
+}  // namespace kit::sdl
+
+namespace kit {
+using namespace kit::sdl;
+
+void set_window_mode(bool windowed) { windowed_mode = windowed; }
+
+void set_window_title(const char* title) {
+    title_text = title ? title : "";
+    if (video().window) SDL_SetWindowTitle(video().window, title_text.c_str());
+}
+
+int init() {
+    Video& v = video();
+    if (v.initialised) return 0;
+    v.closed = false;
+    // Ctrl+C in the console belongs to the game's own handler (or ends the
+    // process), not to SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Images are stretched without smoothing, as the game's pictures expect.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    std::set<std::string> libraries_before = loaded_libraries();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return fail_init("SDL_Init");
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) return fail_init("TTF_Init");
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!windowed_mode) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    v.window = SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_W,
+                                SCREEN_H, flags);
+    if (!v.window) return fail_init("SDL_CreateWindow");
+    SDL_SetWindowMinimumSize(v.window, SCREEN_W / 4, SCREEN_H / 4);
+
+    v.renderer = SDL_CreateRenderer(v.window, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!v.renderer) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!v.renderer) return fail_init("SDL_CreateRenderer");
+    keep_driver_libraries(libraries_before);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(v.renderer, &info);
+    v.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // A display much slower than 60 Hz would slow the whole game down with
+    // it; the timer paces such displays instead.
+    SDL_DisplayMode mode{};
+    if (v.vsync && SDL_GetWindowDisplayMode(v.window, &mode) == 0 && mode.refresh_rate > 0 &&
+        mode.refresh_rate < 59) {
+        SDL_RenderSetVSync(v.renderer, 0);
+        v.vsync = false;
+    }
+
+    v.front = make_target(v.renderer);
+    v.back = make_target(v.renderer);
+    if (!v.front || !v.back) return fail_init("back buffer");
+    SDL_SetRenderTarget(v.renderer, v.back);
+
+    // The game reads raw keys; no input method should catch them.
+    SDL_StopTextInput();
+    v.initialised = true;
+    open_sound();  // no sound is no failure: the game then plays silently
+    return 0;
+}
+
+int set_draw_target_back() {
+    Video& v = video();
+    if (!v.initialised) return -1;
+    return SDL_SetRenderTarget(v.renderer, v.back) == 0 ? 0 : -1;
+}
+
+int shutdown() {
+    shutdown_sound();
+    shutdown_text();
+    shutdown_images();
+    reap_children();
+    release_video();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return 0;
+}
+
+int pump_messages() { return pump_events(); }
+
+int clear_screen() {
+    Video& v = video();
+    if (!v.initialised) return -1;
+    SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    return SDL_RenderClear(v.renderer) == 0 ? 0 : -1;
+}
+
+int present() {
+    Video& v = video();
+    if (!v.initialised) return 0;
+    SDL_SetRenderTarget(v.renderer, v.front);
+    SDL_RenderCopy(v.renderer, v.back, nullptr, nullptr);
+    show_front();
+
+    // 60 Hz pacing. With a working vsync at 60 Hz the present above already
+    // waited and this waits for nothing; where vsync is missing (software
+    // renderer, virtual displays) or the display is faster, the timer holds
+    // each frame to 1/60 s. A frame that came late resets the schedule
+    // instead of rushing the next ones.
+    const double period = 1000.0 / 60.0;
+    double now = precise_ms();
+    if (v.next_frame_ms > 0.0 && now < v.next_frame_ms - 1.0) {
+        SDL_Delay(static_cast<Uint32>(v.next_frame_ms - now));
+        while (precise_ms() < v.next_frame_ms - 0.2) SDL_Delay(0);
+        now = precise_ms();
+    }
+    if (v.next_frame_ms > 0.0 && now - v.next_frame_ms < period)
+        v.next_frame_ms += period;
+    else
+        v.next_frame_ms = now + period;
+    return 0;
+}
+
+int wait_ms(int ms) {
+    Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(ms, 0));
+    for (;;) {
+        if (pump_events() == -1) return -1;
+        Uint64 now = SDL_GetTicks64();
+        if (now >= end) return 0;
+        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(end - now, 5)));
+    }
+}
+
+void sleep_ms(int ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+int clock_ms() { return static_cast<int>(SDL_GetTicks64()); }
+
+int key_down(int scan_code) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (!keys) return 0;
+    switch (scan_code) {
+    case KEY_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
+    case KEY_RETURN: return keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER];
+    case KEY_SPACE: return keys[SDL_SCANCODE_SPACE];
+    case KEY_UP: return keys[SDL_SCANCODE_UP];
+    case KEY_DOWN: return keys[SDL_SCANCODE_DOWN];
+    case KEY_LEFT: return keys[SDL_SCANCODE_LEFT];
+    case KEY_RIGHT: return keys[SDL_SCANCODE_RIGHT];
+    case KEY_Z: return keys[SDL_SCANCODE_Z];
+    case KEY_X: return keys[SDL_SCANCODE_X];
+    default: return 0;
+    }
+}
+
+int random_int(int max) {
+    static std::mt19937 engine(static_cast<unsigned>(
+        std::chrono::system_clock::now().time_since_epoch().count() ^
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (max <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, max)(engine);
+}
+
+std::intptr_t main_window() { return reinterpret_cast<std::intptr_t>(video().window); }
+
+}  // namespace kit
+
+namespace kit::sdl_test {
+
+PictureRect picture_in_window(int window_w, int window_h) {
+    bool whole = false;
+    SDL_Rect r = kit::sdl::picture_rect(window_w, window_h, &whole);
+    return PictureRect{r.x, r.y, r.w, r.h, whole};
+}
+
+std::vector<std::uint32_t> read_back_buffer() {
+    Video& v = video();
+    std::vector<std::uint32_t> pixels;
+    if (!v.initialised) return pixels;
+    pixels.resize(static_cast<size_t>(SCREEN_W) * SCREEN_H);
+    SDL_SetRenderTarget(v.renderer, v.back);
+    if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), SCREEN_W * 4) != 0)
+        pixels.clear();
+    return pixels;
+}
+
+}  // namespace kit::sdl_test

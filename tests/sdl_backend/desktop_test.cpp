@@ -1,0 +1,339 @@
+// Desktop services with stand-in helper programs on PATH: the open-file
+// dialog (zenity, kdialog), opening the share page, message boxes; and the
+// wave-output calls and Ctrl+C, which need no window.
+#include "sdl_fixture.h"
+
+#include <SDL.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+std::vector<std::string> split_nul(const std::string& s) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '\0') {
+            parts.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    return parts;
+}
+
+std::string cwd() { return std::filesystem::current_path().string(); }
+
+const kit::FileFilter GAME_FILTERS[] = {{"mp3ファイル", "*.mp3"}, {"wavファイル", "*.wav"}};
+constexpr unsigned GAME_FLAGS = kit::OFN_FILEMUSTEXIST | kit::OFN_PATHMUSTEXIST | kit::OFN_NOCHANGEDIR;
+
+class DesktopTest : public SdlKitTest {
+protected:
+    void SetUp() override {
+        SdlKitTest::SetUp();
+        const char* p = std::getenv("PATH");
+        saved_path = p ? p : "";
+        bin = temp.file("bin");
+        std::filesystem::create_directory(bin);
+        setenv("PATH", bin.c_str(), 1);
+        args_file = temp.file("args");
+    }
+    void TearDown() override {
+        setenv("PATH", saved_path.c_str(), 1);
+        SdlKitTest::TearDown();
+    }
+    // A stand-in dialog program: records its arguments, then runs `body`.
+    void stand_in(const char* name, const std::string& body) {
+        write_file(bin + "/" + name,
+                   "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + args_file + "'\n" + body + "\n", true);
+    }
+    std::vector<std::string> recorded_args() { return split_nul(read_file(args_file)); }
+
+    std::string saved_path, bin, args_file;
+};
+
+TEST_F(DesktopTest, ZenityChoosesAFileWithTheGamesFilters) {
+    std::string song = temp.file("my song.mp3");
+    write_file(song, "ID3");
+    stand_in("zenity", "printf '%s\\n' '" + song + "'");
+    std::string before = cwd();
+    std::string path = "*.mp3";
+    ASSERT_TRUE(kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS));
+    EXPECT_EQ(path, song);
+    EXPECT_EQ(cwd(), before);
+
+    std::vector<std::string> args = recorded_args();
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(args[0], "--file-selection");
+    auto pos = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) - args.begin(); };
+    long mp3 = pos("--file-filter=mp3ファイル | *.mp3 *.MP3");
+    long wav = pos("--file-filter=wavファイル | *.wav *.WAV");
+    ASSERT_LT(mp3, static_cast<long>(args.size()));
+    ASSERT_LT(wav, static_cast<long>(args.size()));
+    EXPECT_LT(mp3, wav);  // the selected filter comes first
+    EXPECT_LT(pos("--filename=" + before + "/"), static_cast<long>(args.size()));
+
+    // The second filter selected: it comes first.
+    path = "*.mp3";
+    ASSERT_TRUE(kit::choose_open_file(path, GAME_FILTERS, 2, 2, GAME_FLAGS));
+    args = recorded_args();
+    EXPECT_LT(pos("--file-filter=wavファイル | *.wav *.WAV"), pos("--file-filter=mp3ファイル | *.mp3 *.MP3"));
+}
+
+TEST_F(DesktopTest, DialogArgumentsReachTheProgramVerbatim) {
+    std::string song = temp.file("song.wav");
+    write_file(song, "RIFF");
+    stand_in("zenity", "printf '%s\\n' '" + song + "'");
+    std::string tricky = "it's $(touch " + temp.file("pwned") + ") `x` ; a|b.mp3";
+    std::string path = tricky;
+    ASSERT_TRUE(kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS));
+    std::vector<std::string> args = recorded_args();
+    EXPECT_NE(std::find(args.begin(), args.end(), "--filename=" + tricky), args.end());
+    EXPECT_FALSE(std::filesystem::exists(temp.file("pwned")));
+}
+
+TEST_F(DesktopTest, CancelAndUnusableAnswersChooseNothing) {
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"cancel", "exit 1"},
+        {"empty answer", "exit 0"},
+        {"missing file", "echo /no/such/folder/song.mp3"},
+        {"a folder", "echo '" + temp.path() + "'"},
+        {"answer with a failure status", "echo '" + args_file + "'; exit 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stand_in("zenity", c.body);
+        std::string path = "*.mp3";
+        EXPECT_FALSE(kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS));
+        EXPECT_EQ(path, "*.mp3");
+    }
+}
+
+TEST_F(DesktopTest, KdialogServesWhenZenityIsMissing) {
+    std::string song = temp.file("song.mp3");
+    write_file(song, "ID3");
+    stand_in("kdialog", "echo '" + song + "'");
+    std::string path = "*.mp3";
+    ASSERT_TRUE(kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS));
+    EXPECT_EQ(path, song);
+    std::vector<std::string> args = recorded_args();
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], "--getopenfilename");
+    EXPECT_EQ(args[1], cwd() + "/");
+    EXPECT_EQ(args[2], "*.mp3 *.MP3|mp3ファイル\n*.wav *.WAV|wavファイル");
+}
+
+TEST_F(DesktopTest, NoDialogProgramTellsThePlayerAndChoosesNothing) {
+    std::string path = "*.mp3";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("zenity"), std::string::npos) << said;
+    EXPECT_NE(said.find("ソナベル ver1.3: "), std::string::npos) << said;
+    EXPECT_EQ(path, "*.mp3");
+}
+
+// Closing the game window while the dialog is open ends the dialog: the
+// window's events are served the whole time.
+TEST_F(DesktopTest, ClosingTheWindowDuringTheDialogEndsIt) {
+    stand_in("zenity", "exec /bin/sleep 20");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    std::thread pusher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_PushEvent(&quit);
+    });
+    auto start = std::chrono::steady_clock::now();
+    std::string path = "*.mp3";
+    bool chosen = kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS);
+    pusher.join();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(chosen);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(kit::pump_messages(), -1);
+}
+
+// Children of this process that have ended but were never waited for.
+int zombie_children() {
+    int zombies = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return -1;
+    while (dirent* e = readdir(proc)) {
+        std::string stat = read_file(std::string("/proc/") + e->d_name + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() &&
+            state == 'Z')
+            ++zombies;
+    }
+    closedir(proc);
+    return zombies;
+}
+
+TEST_F(DesktopTest, ShellOpenStartsTheDesktopOpenerWithoutWaiting) {
+    std::string opened = temp.file("opened");
+    write_file(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + opened + ".tmp'\n/bin/mv '" + opened +
+                                      ".tmp' '" + opened + "'\n",
+               true);
+    kit::shell_open("Twitter.html");
+    for (int i = 0; i < 300 && !std::filesystem::exists(opened); ++i) kit::wait_ms(10);
+    ASSERT_TRUE(std::filesystem::exists(opened));
+    EXPECT_EQ(split_nul(read_file(opened)), std::vector<std::string>{"Twitter.html"});
+
+    std::filesystem::remove(opened);
+    kit::shell_open("-rf.html");  // a file name, never an option
+    for (int i = 0; i < 300 && !std::filesystem::exists(opened); ++i) kit::wait_ms(10);
+    EXPECT_EQ(split_nul(read_file(opened)), std::vector<std::string>{"./-rf.html"});
+
+    // The ended openers are reaped by the pump, leaving no zombies.
+    for (int i = 0; i < 100 && zombie_children() > 0; ++i) kit::wait_ms(10);
+    EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST_F(DesktopTest, MessageBoxWithoutADisplayGoesToStandardError) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kit::message_box("読み取れていません", "ソナベル ver1.3", kit::MB_ICONERROR), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ソナベル ver1.3: 読み取れていません\n");
+}
+
+// ------------------------------------------------------------ wave output
+
+kit::WaveFormat pcm(int channels, int rate, int bits) {
+    kit::WaveFormat f{};
+    f.format_tag = 1;
+    f.channels = static_cast<std::uint16_t>(channels);
+    f.samples_per_sec = static_cast<std::uint32_t>(rate);
+    f.bits_per_sample = static_cast<std::uint16_t>(bits);
+    f.block_align = static_cast<std::uint16_t>(channels * bits / 8);
+    f.avg_bytes_per_sec = f.samples_per_sec * f.block_align;
+    return f;
+}
+
+TEST(WaveOutTest, OpensEveryPcmFormatAndRefusesTheRest) {
+    struct Case {
+        const char* what;
+        kit::WaveFormat format;
+        bool accepted;
+    };
+    kit::WaveFormat float_format = pcm(2, 44100, 32);
+    float_format.format_tag = 3;
+    kit::WaveFormat bad_align = pcm(2, 44100, 16);
+    bad_align.block_align = 2;
+    const Case cases[] = {
+        {"16-bit stereo 44.1 kHz", pcm(2, 44100, 16), true},
+        {"16-bit mono 22.05 kHz", pcm(1, 22050, 16), true},
+        {"8-bit mono 8 kHz", pcm(1, 8000, 8), true},
+        {"24-bit 8 channels 384 kHz", pcm(8, 384000, 24), true},
+        {"float format tag", float_format, false},
+        {"no channels (no frame header parsed)", pcm(0, 0, 16), false},
+        {"nine channels", pcm(9, 44100, 16), false},
+        {"12 bits", pcm(2, 44100, 12), false},
+        {"rate 0", pcm(2, 0, 16), false},
+        {"rate too high", pcm(2, 400000, 16), false},
+        {"block align inconsistent", bad_align, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::intptr_t device = 77;
+        int code = kit::wave_out_open(&device, &c.format);
+        if (c.accepted) {
+            EXPECT_EQ(code, kit::WAVE_OK);
+            EXPECT_NE(device, 0);
+            EXPECT_EQ(kit::wave_out_close(device), kit::WAVE_OK);
+        } else {
+            EXPECT_NE(code, kit::WAVE_OK);
+            char text[256] = "";
+            EXPECT_EQ(kit::wave_out_get_error_text(code, text, sizeof text), kit::WAVE_OK);
+            EXPECT_GT(std::strlen(text), 10u);
+        }
+    }
+}
+
+TEST(WaveOutTest, HeadersArePreparedAndUnpreparedOnAnOpenDevice) {
+    kit::WaveFormat f = pcm(2, 44100, 16);
+    std::intptr_t device = 0;
+    ASSERT_EQ(kit::wave_out_open(&device, &f), kit::WAVE_OK);
+    char buffers[2][4608];
+    kit::WaveHeader headers[2]{};
+    for (int i = 0; i < 2; ++i) {
+        headers[i].data = buffers[i];
+        headers[i].buffer_length = sizeof buffers[i];
+        ASSERT_EQ(kit::wave_out_prepare_header(device, &headers[i], 32), kit::WAVE_OK);
+        EXPECT_EQ(headers[i].flags, kit::WHDR_PREPARED);  // the converter's "free" test
+    }
+    for (int i = 1; i >= 0; --i) {
+        EXPECT_EQ(kit::wave_out_unprepare_header(device, &headers[i], 32), kit::WAVE_OK);
+        EXPECT_EQ(headers[i].flags, 0u);
+    }
+    EXPECT_EQ(kit::wave_out_close(device), kit::WAVE_OK);
+    // A closed device takes nothing more.
+    EXPECT_NE(kit::wave_out_prepare_header(device, &headers[0], 32), kit::WAVE_OK);
+    EXPECT_NE(kit::wave_out_close(device), kit::WAVE_OK);
+    EXPECT_NE(kit::wave_out_open(nullptr, &f), kit::WAVE_OK);
+
+    char text[8] = "xxxxxxx";
+    EXPECT_NE(kit::wave_out_get_error_text(12345, text, sizeof text), kit::WAVE_OK);
+    EXPECT_NE(kit::wave_out_get_error_text(32, nullptr, 10), kit::WAVE_OK);
+    EXPECT_EQ(kit::wave_out_get_error_text(32, text, sizeof text), kit::WAVE_OK);
+    EXPECT_EQ(std::strlen(text), 7u);  // cut to the buffer
+}
+
+// ------------------------------------------------------------ Ctrl+C
+
+volatile std::sig_atomic_t first_calls = 0, second_calls = 0;
+volatile std::sig_atomic_t last_type = -1;
+int first_handler(unsigned type) {
+    first_calls = first_calls + 1;
+    last_type = static_cast<int>(type);
+    return 1;
+}
+int second_handler(unsigned) {
+    second_calls = second_calls + 1;
+    return 1;
+}
+int declining_handler(unsigned) { return 0; }
+
+TEST(ConsoleCtrlTest, CtrlCCallsTheRegisteredHandler) {
+    kit::set_console_ctrl_handler(first_handler);
+    std::raise(SIGINT);
+    EXPECT_EQ(first_calls, 1);
+    EXPECT_EQ(last_type, static_cast<int>(kit::CTRL_C_EVENT));
+    kit::set_console_ctrl_handler(second_handler);
+    std::raise(SIGINT);
+    EXPECT_EQ(first_calls, 1);
+    EXPECT_EQ(second_calls, 1);
+    kit::set_console_ctrl_handler(nullptr);
+}
+
+TEST(ConsoleCtrlDeathTest, UnhandledCtrlCEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kit::set_console_ctrl_handler(declining_handler);
+            std::raise(SIGINT);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST(ConsoleCtrlTest, WriteErrorNowWritesEverything) {
+    testing::internal::CaptureStderr();
+    kit::write_error_now("Interrupted.\n");
+    kit::write_error_now(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Interrupted.\n");
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The window's life: the pump after a close, frame pacing, waits, the
+// clock, the title, random numbers and the picture's scaling.
+#include "sdl_fixture.h"
+
+#include <SDL.h>
+
+namespace {
+
+using WindowTest = SdlKitTest;
+
+TEST_F(WindowTest, PumpReportsAClosedWindowForever) {
+    EXPECT_EQ(kit::pump_messages(), 0);
+    EXPECT_EQ(kit::wait_ms(20), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_EQ(kit::pump_messages(), -1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(kit::pump_messages(), -1);
+    EXPECT_EQ(kit::wait_ms(10), -1);
+    // Drawing and presenting still work; the game decides when to stop.
+    EXPECT_EQ(kit::clear_screen(), 0);
+    EXPECT_EQ(kit::present(), 0);
+    EXPECT_EQ(kit::pump_messages(), -1);
+}
+
+TEST_F(WindowTest, WindowCloseButtonCountsAsClosed) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(kit::main_window()));
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    EXPECT_EQ(kit::pump_messages(), -1);
+    EXPECT_EQ(kit::pump_messages(), -1);
+}
+
+TEST_F(WindowTest, WindowHasTheGamesTitleAndSize) {
+    auto* window = reinterpret_cast<SDL_Window*>(kit::main_window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "ソナベル ver1.3");
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+}
+
+// The play clock counts on frames of 1/60 s. The off-screen driver has no
+// vsync, so the kit's own pacing must hold presents back.
+TEST_F(WindowTest, PresentsArePacedToSixtyPerSecond) {
+    kit::present();
+    int start = kit::clock_ms();
+    for (int i = 0; i < 30; ++i) {
+        kit::clear_screen();
+        kit::present();
+    }
+    EXPECT_GE(kit::clock_ms() - start, 30 * 1000 / 60 - 10);
+}
+
+TEST_F(WindowTest, WaitsAndTheClock) {
+    int t0 = kit::clock_ms();
+    EXPECT_EQ(kit::wait_ms(50), 0);
+    int t1 = kit::clock_ms();
+    EXPECT_GE(t1 - t0, 50);
+    kit::sleep_ms(20);
+    EXPECT_GE(kit::clock_ms() - t1, 20);
+    EXPECT_EQ(kit::wait_ms(0), 0);
+    EXPECT_EQ(kit::wait_ms(-5), 0);
+}
+
+TEST_F(WindowTest, RandomIntCoversZeroToMaxInclusive) {
+    int seen[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 2000; ++i) {
+        int v = kit::random_int(3);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 3);
+        ++seen[v];
+    }
+    for (int v = 0; v < 4; ++v) EXPECT_GT(seen[v], 300) << v;
+    EXPECT_EQ(kit::random_int(0), 0);
+}
+
+TEST_F(WindowTest, UnknownKeysAreNeverDown) {
+    for (int code : {0, 2, 100, 999, -1}) EXPECT_EQ(kit::key_down(code), 0) << code;
+}
+
+// A resized or maximised window shows the picture scaled and centred, black
+// bars around it; sharp at whole-number scales.
+TEST(PictureScaleTest, LetterboxedWithWholeScalesWhereTheyFit) {
+    struct Case {
+        int window_w, window_h;
+        kit::sdl_test::PictureRect expected;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480, true}},
+        {1280, 1200, {0, 120, 1280, 960, true}},     // twice, bars above and below
+        {1300, 960, {10, 0, 1280, 960, true}},       // twice, bars left and right
+        {700, 500, {30, 10, 640, 480, true}},        // almost fits once: stays sharp
+        {1920, 1080, {240, 0, 1440, 1080, false}},   // maximised on a full-HD screen: 2.25 times
+        {320, 240, {0, 0, 320, 240, false}},         // smaller than the picture
+        {2560, 1440, {320, 0, 1920, 1440, true}},    // three times
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window_w) + " x " + std::to_string(c.window_h));
+        kit::sdl_test::PictureRect r = kit::sdl_test::picture_in_window(c.window_w, c.window_h);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+        EXPECT_EQ(r.sharp, c.expected.sharp);
+    }
+}
+
+TEST(WindowStartTest, CallsWithoutAStartedKitDoNothingHarmful) {
+    EXPECT_EQ(kit::main_window(), 0);
+    EXPECT_EQ(kit::set_draw_target_back(), -1);
+    EXPECT_EQ(kit::clear_screen(), -1);
+    kit::draw_box(0, 0, 10, 10, 0xFFFFFF, true);
+    kit::draw_text(0, 0, "x", 0xFFFFFF, 0);
+    EXPECT_EQ(kit::load_image("nothing.png"), -1);
+    EXPECT_TRUE(kit::sdl_test::read_back_buffer().empty());
+}
+
+}  // namespace

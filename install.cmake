@@ -1,0 +1,83 @@
+# Installing the game for every user of the machine:
+#
+#   cmake --build <build> && cmake --install <build> --prefix /usr/local
+#
+#   <prefix>/bin/sonabel                                 the launcher
+#   <prefix>/lib/sonabel/sonabel                         the game itself
+#   <prefix>/share/sonabel/                              its pictures, hit sound, demo songs
+#   <prefix>/share/applications/sonabel.desktop          the menu entry
+#   <prefix>/share/icons/hicolor/256x256/apps/sonabel.png
+#
+# The game works in its current folder, which the installed data folder is
+# not (it is read-only); the launcher gives each player a folder of their own
+# (packaging/sonabel.in). play.sh is not concerned: it runs the game in the
+# build's run folder.
+
+include(GNUInstallDirs)
+
+set(SONABEL_INSTALL_EXEC_DIR "lib/sonabel")
+set(SONABEL_INSTALL_DATA_DIR "${CMAKE_INSTALL_DATADIR}/sonabel")
+
+# ---- the launcher finds the game and its data relative to its own place
+file(RELATIVE_PATH SONABEL_REL_EXEC "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${SONABEL_INSTALL_EXEC_DIR}/sonabel")
+file(RELATIVE_PATH SONABEL_REL_DATA "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${SONABEL_INSTALL_DATA_DIR}")
+configure_file(packaging/sonabel.in "${CMAKE_BINARY_DIR}/packaging/sonabel" @ONLY)
+
+# ---- the icon, made from the title picture
+set(SONABEL_ICON "${CMAKE_BINARY_DIR}/packaging/sonabel.png")
+add_executable(make_icon packaging/make_icon.cpp)
+target_link_libraries(make_icon PRIVATE PkgConfig::SDL2)
+# A data maker: optimised and without the sanitizers of the test build.
+set_property(TARGET make_icon PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
+set_property(TARGET make_icon PROPERTY LINK_OPTIONS "")
+set_target_properties(make_icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+add_custom_command(
+  OUTPUT "${SONABEL_ICON}"
+  COMMAND "$<TARGET_FILE:make_icon>" "${SONABEL_RUN_DIR}/Resorce/TOP.png" "${SONABEL_ICON}"
+  DEPENDS make_icon "${SONABEL_RUN_DIR}/Resorce/TOP.png"
+  COMMENT "Making the desktop icon from the title picture"
+  VERBATIM)
+add_custom_target(sonabel_icon ALL DEPENDS "${SONABEL_ICON}")
+if(TARGET game_data)
+  add_dependencies(sonabel_icon game_data)
+endif()
+
+# ---- what is installed
+install(PROGRAMS "${CMAKE_BINARY_DIR}/packaging/sonabel" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS sonabel RUNTIME DESTINATION "${SONABEL_INSTALL_EXEC_DIR}")
+
+# The game's data as the build makes it into the run folder (named one by one:
+# the run folder also collects what play.sh's games leave there).
+if(NOT DEFINED SONABEL_IMAGE_FILES)
+  foreach(name TOP BGI Bullet_RED Bullet_BLUE Bullet_GREEN Bullet_VIOLET Bullet Bullet2)
+    list(APPEND SONABEL_IMAGE_FILES "${SONABEL_RUN_DIR}/Resorce/${name}.png")
+  endforeach()
+  set(SONABEL_HIT_SOUND "${SONABEL_RUN_DIR}/ピチューン効果音.wav")
+  set(SONABEL_DEMO_WAV "${SONABEL_RUN_DIR}/songs/demo_song.wav")
+  set(SONABEL_DEMO_MP3 "${SONABEL_RUN_DIR}/songs/demo_song.mp3")
+endif()
+install(FILES ${SONABEL_IMAGE_FILES} DESTINATION "${SONABEL_INSTALL_DATA_DIR}/Resorce")
+install(FILES "${SONABEL_HIT_SOUND}" DESTINATION "${SONABEL_INSTALL_DATA_DIR}")
+install(FILES "${SONABEL_DEMO_WAV}" "${SONABEL_DEMO_MP3}" DESTINATION "${SONABEL_INSTALL_DATA_DIR}/songs")
+
+install(FILES packaging/sonabel.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${SONABEL_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
+
+# ---- tests
+if(SONABEL_TESTS)
+  # The installed game played by a user who can't write the install.
+  add_test(NAME install_plays_for_a_user
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/play_installed.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}")
+  # The launcher's folder of links: first start, upgrades, moves, the
+  # player's own files.
+  add_test(NAME install_launcher_links
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/launcher_links.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(install_plays_for_a_user install_launcher_links PROPERTIES TIMEOUT 400)
+
+  # The Windows desktop services compile (and link) with the mingw-w64 cross
+  # compiler.
+  add_test(NAME windows_desktop_cross_compiles
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/windows/cross_compile.sh" "${CMAKE_SOURCE_DIR}"
+            "${CMAKE_BINARY_DIR}/windows")
+  set_tests_properties(windows_desktop_cross_compiles PROPERTIES TIMEOUT 300)
+endif()

@@ -111,6 +111,7 @@ bool walk_chunks(long long length, std::uint32_t* size_out) {
 }  // namespace
 
 bool read_wav_header() {
+    if (!music_file) return false;
     if (std::memcmp(wav_header, "RIFF", 4) != 0) return refuse(1);
     if (std::memcmp(wav_header + 8, "WAVE", 4) != 0 || std::memcmp(wav_header + 12, "fmt ", 4) != 0)
         return refuse(2);

@@ -3,6 +3,38 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
+
+namespace {
+
+// The twiddle factors of every (stage, j) pair for one size, worked out with
+// the very expressions the butterflies would use, so the values are the
+// same to the bit; the analysis calls fft1 thousands of times at one size.
+struct Twiddles {
+    int n = 0;
+    std::vector<double> c, s;
+};
+
+const Twiddles& twiddles_for(int n) {
+    static thread_local Twiddles t;
+    if (t.n != n) {
+        t.c.clear();
+        t.s.clear();
+        for (int span = n; span >= 2; span /= 2) {
+            int half = span / 2;
+            double step = -2.0 * std::numbers::pi / span;
+            for (int j = 0; j < half; ++j) {
+                double a = j * step;
+                t.c.push_back(std::cos(a));
+                t.s.push_back(std::sin(a));
+            }
+        }
+        t.n = n;
+    }
+    return t;
+}
+
+}  // namespace
 
 void fft1(double* x, double* y, int n, int k) {
     // n must be 2^k (k beyond 30 does not fit an int, so it cannot match)
@@ -12,15 +44,14 @@ void fft1(double* x, double* y, int n, int k) {
     }
 
     // Butterflies on naturally ordered input (decimation in frequency); the
-    // twiddle factor comes from its angle once per (stage, j) and serves every
-    // group of the stage.
+    // twiddle factor of each (stage, j) serves every group of the stage.
+    const Twiddles& tw = twiddles_for(n);
+    int factor = 0;
     for (int span = n; span >= 2; span /= 2) {
         int half = span / 2;
-        double step = -2.0 * std::numbers::pi / span;
-        for (int j = 0; j < half; ++j) {
-            double a = j * step;
-            double c = std::cos(a);
-            double s = std::sin(a);
+        for (int j = 0; j < half; ++j, ++factor) {
+            double c = tw.c[factor];
+            double s = tw.s[factor];
             for (int i = j; i < n; i += span) {
                 int l = i + half;
                 double xt = x[i] - x[l];

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <string>
@@ -148,3 +149,58 @@ TEST(Fft, MatchesDirectTransformOnRandomInput) {
 }
 
 }  // namespace
+
+// The butterflies with every twiddle factor worked out from its angle on the
+// spot: fft1's answers must match it to the bit, whatever it keeps between
+// calls.
+static void fft_from_angles(double* x, double* y, int n) {
+    for (int span = n; span >= 2; span /= 2) {
+        int half = span / 2;
+        double step = -2.0 * std::numbers::pi / span;
+        for (int j = 0; j < half; ++j) {
+            double a = j * step;
+            double c = std::cos(a), s = std::sin(a);
+            for (int i = j; i < n; i += span) {
+                int l = i + half;
+                double xt = x[i] - x[l];
+                x[i] = x[i] + x[l];
+                double yt = y[i] - y[l];
+                y[i] = y[i] + y[l];
+                x[l] = xt * c - yt * s;
+                y[l] = xt * s + yt * c;
+            }
+        }
+    }
+    for (int i = 0, j = 0; i < n - 1; ++i) {
+        if (i < j) {
+            std::swap(x[i], x[j]);
+            std::swap(y[i], y[j]);
+        }
+        int m = n / 2;
+        while (m <= j) {
+            j -= m;
+            m /= 2;
+        }
+        j += m;
+    }
+}
+
+TEST(Fft, BitIdenticalToFactorsFromTheirAngles) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    for (int k : {11, 3, 11, 10}) {  // sizes change between calls
+        int n = 1 << k;
+        std::vector<double> x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = dist(rng);
+            y[i] = dist(rng);
+        }
+        std::vector<double> rx = x, ry = y;
+        fft1(x.data(), y.data(), n, k);
+        fft_from_angles(rx.data(), ry.data(), n);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(std::memcmp(&x[i], &rx[i], sizeof(double)), 0) << "n=" << n << " bin " << i;
+            ASSERT_EQ(std::memcmp(&y[i], &ry[i], sizeof(double)), 0) << "n=" << n << " bin " << i;
+        }
+    }
+}

@@ -125,8 +125,12 @@ void menu_screen() {
                 return;
             }
             // Leaving the chart behind: its temporary WAV file goes (it may
-            // be gone already).
-            if (game.wav_is_temporary) std::remove(game.wav_path.c_str());
+            // be gone already). Once gone, the name is no longer the game's:
+            // a file that turns up under it later is not removed.
+            if (game.wav_is_temporary) {
+                std::remove(game.wav_path.c_str());
+                game.wav_is_temporary = false;
+            }
             if (game.menu_cursor == 0) return;
             if (game.menu_cursor == 2) shut_down();
         }

@@ -1,0 +1,29 @@
+// The temporary WAV file is removed once, and only while it is the game's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kit/headless/headless.h"
+#include "kit/kit.h"
+#include "shell/game_state.h"
+#include "shell/program.h"
+#include "shell/screens.h"
+#include "support/world.h"
+
+using TemporaryWavDeathTest = WorldTest;
+
+TEST_F(TemporaryWavDeathTest, AFileMadeUnderTheSameNameAfterTheRemovalIsKept) {
+    write_file("Song.wav", "converted");
+    game.wav_path = "Song.wav";
+    game.wav_is_temporary = true;
+    game.menu_cursor = 1;  // "Retry" without a chart: only removes the file
+    headless::hold_key(kit::KEY_RETURN, 0, 0);
+    headless::close_window_at_frame(3);
+    menu_screen();
+    EXPECT_FALSE(std::filesystem::exists("Song.wav"));
+
+    // The player saves a file of that name; quitting must not take it.
+    write_file("Song.wav", "the player's own");
+    EXPECT_EXIT(shut_down(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file("Song.wav"), "the player's own");
+}

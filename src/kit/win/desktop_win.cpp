@@ -1,0 +1,222 @@
+// Desktop services of the Windows build: message boxes, the open-file
+// dialog, opening a file with its program, and the console's Ctrl+C.
+//
+// A Windows build links this file instead of src/kit/sdl/desktop.cpp, which
+// implements the same kit functions for Linux desktops (zenity, xdg-open,
+// SIGINT); wave_out_win.cpp and timing_win.cpp stand in for the SDL
+// backend's wave_out.cpp and its sleep_ms. Everything else of the SDL backend
+// serves both.
+//
+// Texts cross to Windows through the wide (W) functions, converted from and
+// to the game's UTF-8 (win_text.h).
+#include "kit/kit.h"
+
+// The kit names some values as Windows does; they must agree. Taken here,
+// before the Windows headers turn those names into macros.
+namespace {
+constexpr unsigned kit_mb_ok = kit::MB_OK;
+constexpr unsigned kit_mb_iconerror = kit::MB_ICONERROR;
+constexpr unsigned kit_ofn_pathmustexist = kit::OFN_PATHMUSTEXIST;
+constexpr unsigned kit_ofn_filemustexist = kit::OFN_FILEMUSTEXIST;
+constexpr unsigned kit_ofn_nochangedir = kit::OFN_NOCHANGEDIR;
+constexpr unsigned kit_ctrl_c_event = kit::CTRL_C_EVENT;
+}  // namespace
+
+#include "kit/win/win_text.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commdlg.h>
+#include <io.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+static_assert(kit_mb_ok == MB_OK && kit_mb_iconerror == MB_ICONERROR);
+static_assert(kit_ofn_pathmustexist == OFN_PATHMUSTEXIST && kit_ofn_filemustexist == OFN_FILEMUSTEXIST &&
+              kit_ofn_nochangedir == OFN_NOCHANGEDIR);
+static_assert(kit_ctrl_c_event == CTRL_C_EVENT);
+
+namespace kit::win {
+
+std::wstring widen(const char* text) {
+    if (!text || !*text) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
+    out.resize(static_cast<std::size_t>(n) - 1);  // without the terminator
+    return out;
+}
+
+std::string narrow(const wchar_t* text) {
+    if (!text || !*text) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(n) - 1);
+    return out;
+}
+
+void copy_utf8(const std::string& text, char* out, unsigned size) {
+    if (!out || size == 0) return;
+    std::size_t n = text.size();
+    if (n > size - 1) {
+        n = size - 1;
+        // Step back over the continuation bytes of a character cut in two.
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// The game window as the dialog's owner. main_window() answers the window's
+// HWND; anything that is not a live window gives way to this thread's
+// active window.
+static HWND owner_window() {
+    HWND owner = reinterpret_cast<HWND>(main_window());
+    if (owner && IsWindow(owner)) return owner;
+    return GetActiveWindow();
+}
+
+// The caption for the kit's own messages: the game window's title.
+static std::string own_caption() {
+    HWND owner = owner_window();
+    wchar_t title[256] = {};
+    if (owner && GetWindowTextW(owner, title, 256) > 0) return narrow(title);
+    return "Error";
+}
+
+}  // namespace kit::win
+
+namespace kit {
+using namespace kit::win;
+
+int message_box(const char* text, const char* caption, unsigned flags) {
+    const char* t = text ? text : "";
+    const char* c = caption ? caption : "";
+    // Also on standard error, where there is one (a console, a log).
+    write_error_now(c);
+    write_error_now(": ");
+    write_error_now(t);
+    write_error_now("\n");
+    return MessageBoxW(nullptr, widen(t).c_str(), widen(c).c_str(), flags);
+}
+
+bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int selected_filter,
+                      unsigned flags) {
+    // "mp3ファイル\0*.mp3\0wavファイル\0*.wav\0\0": name and pattern of each
+    // filter, each ended by a zero, and a zero to end the list.
+    std::wstring filter_text;
+    for (int i = 0; filters && i < filter_count; ++i) {
+        filter_text += widen(filters[i].name);
+        filter_text.push_back(L'\0');
+        filter_text += widen(filters[i].pattern);
+        filter_text.push_back(L'\0');
+    }
+    filter_text.push_back(L'\0');
+
+    // Room for the longest path Windows knows; the initial name as given
+    // ("*.mp3"), cut to fit.
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring initial = widen(path.c_str());
+    initial.copy(file.data(), std::min(initial.size(), file.size() - 1));
+
+    OPENFILENAMEW ofn;
+    std::memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner_window();
+    ofn.lpstrFilter = filter_count > 0 && filters ? filter_text.c_str() : nullptr;
+    ofn.nFilterIndex = selected_filter >= 1 && selected_filter <= filter_count ? static_cast<DWORD>(selected_filter) : 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.Flags = flags;
+    // While the dialog is up its own loop serves the game window's messages.
+    if (GetOpenFileNameW(&ofn)) {
+        path = narrow(file.data());
+        return !path.empty();
+    }
+    // Cancel is no error. Anything else the player is told.
+    const DWORD error = CommDlgExtendedError();
+    if (error != 0) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "ファイルを選ぶダイアログを表示できません (エラー 0x%04lX)。\n"
+                      "The file dialog could not be shown (error 0x%04lX).",
+                      static_cast<unsigned long>(error), static_cast<unsigned long>(error));
+        message_box(text, own_caption().c_str(), MB_OK | MB_ICONERROR);
+    }
+    return false;
+}
+
+void shell_open(const char* path) {
+    if (!path || !*path) return;
+    const std::wstring file = widen(native_path(path).c_str());
+    // Some file handlers are COM objects: the shell wants COM on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (SUCCEEDED(com)) CoUninitialize();
+    if (result <= 32) {
+        char text[64];
+        std::snprintf(text, sizeof text, "kit: cannot open a file (%ld): ", static_cast<long>(result));
+        write_error_now(text);
+        write_error_now(path);
+        write_error_now("\n");
+    }
+}
+
+// ------------------------------------------------------------ Ctrl+C
+// The system calls the console handler on a thread of its own.
+static std::atomic<int (*)(unsigned)> ctrl_handler{nullptr};
+
+static BOOL WINAPI on_console_event(DWORD type) {
+    int (*handler)(unsigned) = ctrl_handler.load();
+    // Not handled: the next handler, at last the system's, which ends the
+    // program.
+    return handler && handler(static_cast<unsigned>(type)) ? TRUE : FALSE;
+}
+
+void set_console_ctrl_handler(int (*handler)(unsigned type)) {
+    static bool registered = false;
+    ctrl_handler.store(handler);
+    if (!registered && SetConsoleCtrlHandler(on_console_event, TRUE)) registered = true;
+}
+
+void write_error_now(const char* text) {
+    if (!text) return;
+    std::size_t left = std::strlen(text);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err && err != INVALID_HANDLE_VALUE) {
+        while (left > 0) {
+            DWORD written = 0;
+            const DWORD chunk = left > 65536 ? 65536 : static_cast<DWORD>(left);
+            if (!WriteFile(err, text, chunk, &written, nullptr) || written == 0) return;
+            text += written;
+            left -= written;
+        }
+        return;
+    }
+    // No standard error handle of the process (a windowed program): the C
+    // run-time's, in case it was redirected.
+    while (left > 0) {
+        const unsigned chunk = left > 65536 ? 65536u : static_cast<unsigned>(left);
+        const int n = _write(2, text, chunk);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace kit

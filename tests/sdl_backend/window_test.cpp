@@ -79,7 +79,36 @@ TEST_F(WindowTest, RandomIntCoversZeroToMaxInclusive) {
     EXPECT_EQ(kit::random_int(0), 0);
 }
 
-TEST_F(WindowTest, UnknownKeysAreNeverDown) {
+// Each of the game's scan codes answers to its key; a tap that begins and
+// ends between two frames is still seen by the next frame, once.
+TEST_F(WindowTest, ScanCodesMapToTheirKeysAndQuickTapsAreSeen) {
+    struct Case {
+        int code;
+        SDL_Scancode key;
+    };
+    const Case cases[] = {
+        {kit::KEY_ESCAPE, SDL_SCANCODE_ESCAPE}, {kit::KEY_RETURN, SDL_SCANCODE_RETURN},
+        {kit::KEY_RETURN, SDL_SCANCODE_KP_ENTER}, {kit::KEY_SPACE, SDL_SCANCODE_SPACE},
+        {kit::KEY_UP, SDL_SCANCODE_UP},         {kit::KEY_DOWN, SDL_SCANCODE_DOWN},
+        {kit::KEY_LEFT, SDL_SCANCODE_LEFT},     {kit::KEY_RIGHT, SDL_SCANCODE_RIGHT},
+        {kit::KEY_Z, SDL_SCANCODE_Z},           {kit::KEY_X, SDL_SCANCODE_X},
+    };
+    const int all_codes[] = {1, 28, 57, 200, 208, 203, 205, 44, 45};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.scancode = c.key;
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        ASSERT_EQ(SDL_PushEvent(&down), 1);
+        ASSERT_EQ(SDL_PushEvent(&up), 1);
+        ASSERT_EQ(kit::pump_messages(), 0);
+        for (int code : all_codes) EXPECT_EQ(kit::key_down(code), code == c.code ? 1 : 0) << code;
+        EXPECT_EQ(kit::key_down(c.code), 1);  // the whole frame long
+        ASSERT_EQ(kit::pump_messages(), 0);
+        EXPECT_EQ(kit::key_down(c.code), 0);  // and only that frame
+    }
     for (int code : {0, 2, 100, 999, -1}) EXPECT_EQ(kit::key_down(code), 0) << code;
 }
 

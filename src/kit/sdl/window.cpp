@@ -20,6 +20,10 @@
 // Present only in builds with the leak checker.
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
+// The session bus library that SDL starts on X11 keeps its connection's
+// memory until the process ends; no leak of the game's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace kit::sdl {
 
 static int note_library(dl_phdr_info* info, size_t, void* data) {
@@ -101,13 +105,32 @@ void refresh_window() {
     if (video().initialised) show_front();
 }
 
+// Keys pressed and released again between two looks at the keyboard (a
+// quick tap within one frame) still count as down until the game has looked
+// once; the keyboard state alone would lose them.
+enum Tap : unsigned char { NO_TAP, TAP_PENDING, TAP_SEEN };
+static Tap taps[SDL_NUM_SCANCODES];
+
+bool scancode_down(SDL_Scancode sc) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (keys && keys[sc]) return true;
+    if (taps[sc] == NO_TAP) return false;
+    taps[sc] = TAP_SEEN;
+    return true;
+}
+
 int pump_events() {
     Video& v = video();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
     bool redraw = false;
+    // Taps the game has seen are over once the keys are up.
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+        if (taps[sc] == TAP_SEEN) taps[sc] = NO_TAP;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+            taps[e.key.keysym.scancode] = TAP_PENDING;
+        } else if (e.type == SDL_QUIT) {
             v.closed = true;
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) v.closed = true;
@@ -131,6 +154,7 @@ static void release_video() {
     bool closed = v.closed;  // a closed window stays closed for the pump
     v = Video{};
     v.closed = closed;
+    for (Tap& t : taps) t = NO_TAP;
 }
 
 static SDL_Texture* make_target(SDL_Renderer* renderer) {
@@ -287,18 +311,16 @@ void sleep_ms(int ms) {
 int clock_ms() { return static_cast<int>(SDL_GetTicks64()); }
 
 int key_down(int scan_code) {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    if (!keys) return 0;
     switch (scan_code) {
-    case KEY_ESCAPE: return keys[SDL_SCANCODE_ESCAPE];
-    case KEY_RETURN: return keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER];
-    case KEY_SPACE: return keys[SDL_SCANCODE_SPACE];
-    case KEY_UP: return keys[SDL_SCANCODE_UP];
-    case KEY_DOWN: return keys[SDL_SCANCODE_DOWN];
-    case KEY_LEFT: return keys[SDL_SCANCODE_LEFT];
-    case KEY_RIGHT: return keys[SDL_SCANCODE_RIGHT];
-    case KEY_Z: return keys[SDL_SCANCODE_Z];
-    case KEY_X: return keys[SDL_SCANCODE_X];
+    case KEY_ESCAPE: return scancode_down(SDL_SCANCODE_ESCAPE);
+    case KEY_RETURN: return scancode_down(SDL_SCANCODE_RETURN) || scancode_down(SDL_SCANCODE_KP_ENTER);
+    case KEY_SPACE: return scancode_down(SDL_SCANCODE_SPACE);
+    case KEY_UP: return scancode_down(SDL_SCANCODE_UP);
+    case KEY_DOWN: return scancode_down(SDL_SCANCODE_DOWN);
+    case KEY_LEFT: return scancode_down(SDL_SCANCODE_LEFT);
+    case KEY_RIGHT: return scancode_down(SDL_SCANCODE_RIGHT);
+    case KEY_Z: return scancode_down(SDL_SCANCODE_Z);
+    case KEY_X: return scancode_down(SDL_SCANCODE_X);
     default: return 0;
     }
 }

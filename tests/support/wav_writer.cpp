@@ -62,6 +62,30 @@ std::string wav_bytes(const std::vector<std::int16_t>& samples, std::uint16_t ch
     return wav_bytes(spec, pcm_bytes(samples));
 }
 
+std::string riff_wave(const std::string& chunks) {
+    std::string file = "RIFF";
+    put32(file, static_cast<std::uint32_t>(4 + chunks.size()));
+    return file + "WAVE" + chunks;
+}
+
+std::string extensible_fmt_body(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits) {
+    std::string fmt;
+    put16(fmt, 0xFFFE);
+    put16(fmt, channels);
+    put32(fmt, rate);
+    put32(fmt, rate * channels * bits / 8);
+    put16(fmt, static_cast<std::uint16_t>(channels * bits / 8));
+    put16(fmt, bits);
+    put16(fmt, 22);                          // extension size
+    put16(fmt, bits);                        // valid bits per sample
+    put32(fmt, channels == 1 ? 0x4u : 0x3u); // front centre / front left and right
+    // KSDATAFORMAT_SUBTYPE_PCM {00000001-0000-0010-8000-00aa00389b71}
+    static const unsigned char pcm_guid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                               0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    fmt.append(reinterpret_cast<const char*>(pcm_guid), sizeof pcm_guid);
+    return fmt;
+}
+
 std::string mp3_bytes(const Mp3Spec& spec) {
     lame_global_flags* gf = lame_init();
     lame_set_in_samplerate(gf, spec.rate);

@@ -24,6 +24,12 @@ std::string pcm_bytes(const std::vector<std::int16_t>& samples);
 std::string wav_bytes(const WavSpec& spec, const std::string& data);
 std::string wav_bytes(const std::vector<std::int16_t>& samples, std::uint16_t channels = 2);
 
+// A whole RIFF/WAVE file around the given chunks (everything after "WAVE").
+std::string riff_wave(const std::string& chunks);
+// The 40-byte body of a WAVE_FORMAT_EXTENSIBLE "fmt " chunk: tag 0xFFFE, all
+// bits valid, front speakers, PCM subformat.
+std::string extensible_fmt_body(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits);
+
 struct Mp3Spec {
     int rate = 44100;
     int channels = 2;

@@ -5,6 +5,14 @@
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 
+#ifdef _WIN32
+// The Windows build takes these services from kit/win; it starts no
+// children of its own here.
+namespace kit::sdl {
+void reap_children() {}
+}  // namespace kit::sdl
+#else
+
 #include <SDL_syswm.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -308,3 +316,5 @@ void write_error_now(const char* text) {
 }
 
 }  // namespace kit
+
+#endif  // _WIN32

@@ -4,6 +4,8 @@
 // with the error codes and texts of the classic wave-output interface.
 #include "kit/kit.h"
 
+#ifndef _WIN32  // the Windows build uses the real wave output (kit/win)
+
 #include <cstdio>
 #include <set>
 
@@ -76,3 +78,5 @@ int wave_out_get_error_text(int code, char* text, unsigned size) {
 }
 
 }  // namespace kit
+
+#endif  // _WIN32

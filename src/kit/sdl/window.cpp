@@ -7,8 +7,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifndef _WIN32
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +28,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace kit::sdl {
 
+#ifndef _WIN32
 static int note_library(dl_phdr_info* info, size_t, void* data) {
     if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
     return 0;
@@ -55,6 +58,10 @@ static bool windowed_mode = true;
 static std::string title_text;
 
 const std::string& window_title() { return title_text; }
+#else
+static std::set<std::string> loaded_libraries() { return {}; }
+static void keep_driver_libraries(const std::set<std::string>&) {}
+#endif
 
 // Fine-grained milliseconds for the frame pacing.
 static double precise_ms() {
@@ -304,9 +311,11 @@ int wait_ms(int ms) {
     }
 }
 
+#ifndef _WIN32  // the Windows build has its own (kit/win)
 void sleep_ms(int ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
+#endif
 
 int clock_ms() { return static_cast<int>(SDL_GetTicks64()); }
 

@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed set: WAV files of the layouts the header check
-// knows, and a few small MP3s from the encoder.
-//   make_seeds FOLDER   ->  FOLDER/wav_header/*, FOLDER/mp3_to_wav/*
+// knows, a few small MP3s from the encoder, and songs for the analysis whose
+// blocks bring each formation.
+//   make_seeds FOLDER   ->  FOLDER/wav_header/*, FOLDER/mp3_to_wav/*, FOLDER/analysis/*
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,40 @@ std::string id3(std::size_t size) {
     return tag + std::string(size, '\0');
 }
 
+// The file word that the analysis reads as t. It takes the low byte of a
+// word up and brings the high byte down (sign-extended), so t's low byte
+// must stay below 0x80 to come through whole.
+std::int16_t word_seen_as(int t) {
+    const auto bits = static_cast<std::uint16_t>(t);
+    return static_cast<std::int16_t>(((bits & 0x7F) << 8) | (bits >> 8));
+}
+
+constexpr int BLOCK = 45056;
+
+// A song of analysis blocks, each a steady tone whose weighted peak in the
+// analysis is the given magnitude: the pattern 0, a, 0, -b repeats every
+// four samples, a frequency of exactly bin 512 of a 2,048-point frame (where
+// the bins weigh 1.0), so the peak is 512 * (a + b) / 32767.
+std::string blocks_song(const std::vector<double>& peaks, int extra_samples = 0) {
+    std::vector<std::int16_t> words;
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        const int sum = static_cast<int>(peaks[k] * 32767.0 / 512.0 + 0.5);
+        // a gets the rest below 128, b the rest above it: both pass whole.
+        int rest = sum % 256;
+        if (rest == 128) rest = 127;
+        const int high = sum / 256;
+        const int a = (high + 1) / 2 * 256 + (rest < 128 ? rest : 0);
+        const int b = high / 2 * 256 + (rest > 128 ? rest : 0);
+        const int count = k + 1 < peaks.size() ? BLOCK : BLOCK + extra_samples;
+        for (int i = 0; i < count; ++i) {
+            static const int sign[4] = {0, 1, 0, -1};
+            const int t = sign[i % 4] > 0 ? a : sign[i % 4] < 0 ? -b : 0;
+            words.push_back(word_seen_as(t));
+        }
+    }
+    return pcm_bytes(words);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +76,10 @@ int main(int argc, char** argv) {
     }
     const fs::path wav_dir = fs::path(argv[1]) / "wav_header";
     const fs::path mp3_dir = fs::path(argv[1]) / "mp3_to_wav";
+    const fs::path analysis_dir = fs::path(argv[1]) / "analysis";
     fs::create_directories(wav_dir);
     fs::create_directories(mp3_dir);
+    fs::create_directories(analysis_dir);
 
     const std::string d = samples(64);
     WavSpec plain;
@@ -95,6 +132,21 @@ int main(int argc, char** argv) {
         put(mp3_dir, m.name, mp3);
         if (m.rate == 44100 && m.channels == 2 && m.tag) put(mp3_dir, "id3_tagged.mp3", id3(300) + mp3);
     }
+    // The analysis: a music peak of 60 (the cap) and blocks whose peaks
+    // fall in the bands of formations A, B, C (bars), D, then the sweep of
+    // the fourth block; the scissors (E), which hold the sweep back; a song
+    // that ends inside its second block; a silent one; and files the header
+    // check has to look into.
+    put(analysis_dir, "abcd_sweep.wav", wav_bytes(plain, blocks_song({70, 47, 42, 38})));
+    put(analysis_dir, "scissors.wav", wav_bytes(plain, blocks_song({70, 33, 20, 5})));
+    put(analysis_dir, "short_block.wav", wav_bytes(mono, blocks_song({45, 25}, -BLOCK + 6000)));
+    put(analysis_dir, "silent.wav", wav_bytes(plain, std::string(8192, '\0')));
+    put(analysis_dir, "one_frame.wav", wav_bytes(plain, blocks_song({70}, -BLOCK + 2048)));
+    WavSpec long_claim;
+    long_claim.data_size_field = 0x7FFFFFFEu;
+    put(analysis_dir, "size_past_end.wav", wav_bytes(long_claim, blocks_song({70, 40}, -BLOCK + 100)));
+    put(analysis_dir, "list_first.wav", wav_bytes(ffmpeg, blocks_song({30}, -BLOCK + 5000)));
+    put(analysis_dir, "rate48k.wav", wav_bytes(rate, d));
     std::printf("seeds in %s\n", argv[1]);
     return 0;
 }

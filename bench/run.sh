@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them all: the FFT, the analysis
+# of a five-minute song (and its peak memory), the MP3 conversion beside the
+# `lame --decode` command on the same file, and the play frame with a chart
+# of 15,000 records. Results also go to BUILD/bench-results/*.json.
+#   bench/run.sh [extra Google Benchmark flags, e.g. --benchmark_filter=Fft]
+# SONABEL_BENCH_BUILD: the build folder (default build/release, the folder
+# of `cmake --preset release`).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${SONABEL_BENCH_BUILD:-$root/build/release}"
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSONABEL_TESTS=OFF -DSONABEL_BENCH=ON >/dev/null
+fi
+programs=()
+for source in "$root"/bench/*_bench.cpp; do
+  name="$(basename "$source" .cpp)"
+  programs+=("bench_${name%_bench}")
+done
+cmake --build "$build" --target "${programs[@]}" bench_analysis_memory -- -j"${SONABEL_BENCH_JOBS:-2}"
+
+command -v lame >/dev/null || echo "note: no \`lame\` command (scripts/deps.sh test installs it); its figure is skipped" >&2
+
+mkdir -p "$build/bench-results"
+status=0
+for program in "${programs[@]}"; do
+  echo
+  echo "== $program"
+  "$build/$program" --benchmark_out="$build/bench-results/$program.json" --benchmark_out_format=json "$@" || status=1
+done
+
+echo
+echo "== bench_analysis_memory (peak memory of one analysis of a five-minute song)"
+"$build/bench_analysis_memory" 300 || status=1
+exit "$status"

@@ -1,0 +1,48 @@
+# End-to-end runs of the real game: the built executable in a fresh folder of
+# its own, on a private X server (Xvfb), driven by xdotool, watched through
+# screenshots, its file dialog and desktop opener replaced by stand-ins, its
+# sound written to a file by SDL's disk audio driver.
+
+set(SONABEL_E2E_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+# A desktop's close button: the WM_DELETE_WINDOW request that xdotool cannot
+# send. A plain helper, without the sanitizers of the test build.
+find_package(X11 REQUIRED)
+add_executable(e2e_close_window "${SONABEL_E2E_DIR}/close_window.c")
+target_link_libraries(e2e_close_window PRIVATE X11::X11)
+set_property(TARGET e2e_close_window PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
+set_property(TARGET e2e_close_window PROPERTY LINK_OPTIONS "")
+set_target_properties(e2e_close_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+
+# name | script | arguments
+set(SONABEL_E2E_RUNS
+  "full_cycle_wav|full_cycle_wav.sh|"
+  "full_cycle_mp3|full_cycle_mp3.sh|"
+  "retry_and_escape|retry_and_escape.sh|"
+  "game_over|game_over.sh|"
+  "refused_wav|refused_wav.sh|"
+  "music_files|music_files.sh|"
+  "close_on_title|close_window.sh|title"
+  "close_on_menu|close_window.sh|menu"
+  "close_on_difficulty|close_window.sh|difficulty"
+  "close_on_analysis|close_window.sh|analysis"
+  "close_on_play|close_window.sh|play"
+  "close_on_result|close_window.sh|result")
+
+foreach(run ${SONABEL_E2E_RUNS})
+  string(REPLACE "|" ";" fields "${run}")
+  list(GET fields 0 name)
+  list(GET fields 1 script)
+  list(GET fields 2 args)
+  add_test(NAME e2e_${name}
+    COMMAND bash "${SONABEL_E2E_DIR}/${script}" ${args}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  # One at a time: the runs hold keys for set numbers of frames and compare
+  # screenshots, which a machine busy with other tests would make flaky.
+  set_tests_properties(e2e_${name} PROPERTIES
+    ENVIRONMENT "SONABEL_RUN_DIR=${SONABEL_RUN_DIR};E2E_NAME=${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e;E2E_CLOSE_WINDOW=$<TARGET_FILE:e2e_close_window>"
+    RUN_SERIAL TRUE
+    TIMEOUT 180
+    SKIP_RETURN_CODE 77
+    LABELS e2e)
+endforeach()

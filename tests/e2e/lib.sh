@@ -1,0 +1,346 @@
+# Shared steps of the end-to-end runs: a private X server, a fresh run folder,
+# the game started in it with stand-ins for the desktop's file dialog and
+# opener, keys, screenshots, bounded waits and the game's exit. Sourced by the
+# scenario scripts, which run under bash with `set -u`.
+#
+# Environment: SONABEL_RUN_DIR (the built game and its data), E2E_CLOSE_WINDOW
+# (the helper that asks a window to close), E2E_ARTIFACTS (where screenshots
+# and logs of each run are kept; optional). Exit status 77: a tool is missing.
+
+set -u
+
+E2E_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+E2E_SOURCE="$(cd "$E2E_HERE/../.." && pwd)"
+E2E_NAME="${E2E_NAME:-$(basename "$0" .sh)}"
+E2E_KEEP=""
+E2E_DIR=""
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_GAME_STATUS=""
+E2E_WINDOW=""
+E2E_STEP=0
+RUN=""
+
+log() { printf '[%s %s] %s\n' "$E2E_NAME" "$(date +%T)" "$*"; }
+
+fail() {
+    log "FAIL: $*"
+    if [ -n "$E2E_DIR" ] && [ -f "$E2E_DIR/game.err" ]; then
+        log "the game's standard error (last lines):"
+        tail -n 30 "$E2E_DIR/game.err" | sed 's/^/    /'
+    fi
+    [ -z "$E2E_KEEP" ] || log "screenshots and logs: $E2E_KEEP"
+    exit 1
+}
+
+skip() {
+    log "SKIPPED: $*"
+    exit 77
+}
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# Ends what this run started, keeps its evidence, removes its folder.
+e2e_cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        kill -TERM "$E2E_GAME_PID" 2>/dev/null
+        local i
+        for i in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_KEEP" ] && [ -n "$E2E_DIR" ]; then
+        cp "$E2E_DIR"/*.log "$E2E_DIR"/game.err "$E2E_KEEP"/ 2>/dev/null
+        [ -n "$RUN" ] && [ -f "$RUN/Twitter.html" ] && cp "$RUN/Twitter.html" "$E2E_KEEP"/
+    fi
+    [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
+    if [ "$status" -eq 0 ]; then log "passed"; fi
+    exit "$status"
+}
+
+# A fresh run folder with the game's data, an X server of its own and the
+# stand-ins first on PATH.
+e2e_setup() {
+    [ -n "${SONABEL_RUN_DIR:-}" ] || { echo "SONABEL_RUN_DIR is not set" >&2; exit 2; }
+    [ -x "$SONABEL_RUN_DIR/sonabel" ] || { echo "no game at $SONABEL_RUN_DIR/sonabel" >&2; exit 2; }
+    local tool
+    for tool in Xvfb xdotool xwininfo import convert python3; do
+        command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh test installs it)"
+    done
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/sonabel-e2e-$E2E_NAME.XXXXXX")"
+    if [ -n "${E2E_ARTIFACTS:-}" ]; then
+        E2E_KEEP="$E2E_ARTIFACTS/$E2E_NAME"
+        rm -rf "$E2E_KEEP"
+        mkdir -p "$E2E_KEEP"
+    fi
+    RUN="$E2E_DIR/run"
+    mkdir -p "$RUN"
+    ln -s "$(readlink -f "$SONABEL_RUN_DIR/sonabel")" "$RUN/sonabel"
+    ln -s "$SONABEL_RUN_DIR/Resorce" "$RUN/Resorce"
+    ln -s "$SONABEL_RUN_DIR/ピチューン効果音.wav" "$RUN/ピチューン効果音.wav"
+    : > "$E2E_DIR/zenity.log"
+    : > "$E2E_DIR/xdg-open.log"
+    : > "$E2E_DIR/answer"
+
+    # The server picks a free display itself and tells its number, so runs
+    # in parallel never share one.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+        3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local end=$(( $(now_ms) + 10000 ))
+    until [ -n "$(tr -dc 0-9 < "$E2E_DIR/display")" ]; do
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+        [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display number in 10 s"
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$E2E_DIR/display" | tr -dc 0-9)"
+    log "run folder $RUN, display $DISPLAY"
+}
+
+# A test song in the run folder: make_song.py's options after the name.
+make_song() {
+    local name="$1"
+    shift
+    python3 "$E2E_HERE/make_song.py" "$RUN/$name" "$@" || fail "cannot make $name"
+}
+
+# An MP3 of a test song: make_mp3 NAME.mp3 [make_song.py options].
+make_mp3() {
+    local name="$1"
+    shift
+    command -v lame >/dev/null || skip "lame is missing (scripts/deps.sh test installs it)"
+    python3 "$E2E_HERE/make_song.py" "$E2E_DIR/for-mp3.wav" "$@" || fail "cannot make the song for $name"
+    lame --quiet -b 128 "$E2E_DIR/for-mp3.wav" "$RUN/$name" || fail "lame could not encode $name"
+    rm -f "$E2E_DIR/for-mp3.wav"
+}
+
+# What the file dialog answers next: a path, or nothing for "cancel".
+answer_dialog() {
+    if [ $# -gt 0 ]; then printf '%s\n' "$1" > "$E2E_DIR/answer"; else : > "$E2E_DIR/answer"; fi
+}
+
+dialog_calls() { wc -l < "$E2E_DIR/zenity.log" | tr -d ' '; }
+
+start_game() {
+    (
+        cd "$RUN" || exit 1
+        export PATH="$E2E_HERE/bin:$PATH"
+        export E2E_DIR
+        export SDL_AUDIODRIVER=disk
+        export SDL_DISKAUDIOFILE="$E2E_DIR/audio.raw"
+        # Leaks are reported but do not change the exit status; the report
+        # is read at the end (libraries of the desktop leak on their own).
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
+        export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}exitcode=0"
+        exec ./sonabel >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" </dev/null
+    ) &
+    E2E_GAME_PID=$!
+    E2E_GAME_STATUS=""
+    local end=$(( $(now_ms) + 20000 ))
+    until E2E_WINDOW="$(xdotool search --classname '^sonabel$' 2>/dev/null | head -n 1)" && [ -n "$E2E_WINDOW" ]; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
+        [ "$(now_ms)" -lt "$end" ] || fail "no game window within 20 s"
+        sleep 0.1
+    done
+    log "game $E2E_GAME_PID, window $E2E_WINDOW"
+}
+
+focus_game() {
+    xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW" 2>/dev/null || true
+}
+
+# Holds a key long enough for the game's per-frame key test (default 0.15 s,
+# about nine frames).
+key() {
+    local name="$1" hold="${2:-0.15}"
+    focus_game
+    xdotool keydown "$name" && sleep "$hold" && xdotool keyup "$name"
+}
+
+keep_png() {
+    [ -z "$E2E_KEEP" ] || convert "$1" "$E2E_KEEP/$(printf '%02d' "$E2E_STEP")-$2.png" 2>/dev/null
+    E2E_STEP=$((E2E_STEP + 1))
+}
+
+# Takes a screenshot of a window (the game's by default) as $E2E_DIR/NAME.ppm.
+shot() {
+    local name="$1" window="${2:-$E2E_WINDOW}"
+    import -window "$window" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || return 1
+    keep_png "$E2E_DIR/$name.ppm" "$name"
+}
+
+# Polls screenshots until one passes shot.py's check of SCREEN; fails the run
+# after TIMEOUT seconds. wait_screen NAME TIMEOUT SCREEN [ARG]
+wait_screen() {
+    local name="$1" timeout="$2" screen="$3" arg="${4:-}"
+    local end=$(( $(now_ms) + timeout * 1000 )) out="no screenshot"
+    while :; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
+        if import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/poll.ppm" 2>>"$E2E_DIR/import.log"; then
+            if out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)"; then
+                mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
+                keep_png "$E2E_DIR/$name.ppm" "$name"
+                log "screen: $screen${arg:+ ($arg)}"
+                return 0
+            fi
+        fi
+        if [ "$(now_ms)" -ge "$end" ]; then
+            [ -f "$E2E_DIR/poll.ppm" ] && keep_png "$E2E_DIR/poll.ppm" "$name-NOT-FOUND"
+            printf '%s\n' "$out"
+            fail "no $screen screen${arg:+ ($arg)} within $timeout s"
+        fi
+        sleep 0.05
+    done
+}
+
+# Moves the cursor of the menu or the difficulty screen to ITEM with short
+# taps of KEY, looking at the screen after each tap: the cursor moves on every
+# eighth frame on which a cursor key is held, and the count survives a
+# release, so taps add up and the cursor stops exactly where it should.
+move_cursor() {
+    local screen="$1" item="$2" key_name="$3" tap at
+    for tap in $(seq 1 80); do
+        import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/cursor.ppm" 2>>"$E2E_DIR/import.log" || true
+        at="$(python3 "$E2E_HERE/shot.py" cursor "$E2E_DIR/cursor.ppm" "$screen")"
+        if [ "$at" = "$item" ]; then
+            log "cursor on item $item of the $screen after $((tap - 1)) taps"
+            return 0
+        fi
+        game_running || fail "the game ended while moving the $screen cursor"
+        key "$key_name" 0.04
+    done
+    fail "the $screen cursor did not reach item $item (last seen on $at)"
+}
+
+game_running() {
+    [ -n "$E2E_GAME_PID" ] && [ -z "$E2E_GAME_STATUS" ] || return 1
+    if kill -0 "$E2E_GAME_PID" 2>/dev/null && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$E2E_GAME_PID/stat" 2>/dev/null; then
+        return 0
+    fi
+    wait "$E2E_GAME_PID"
+    E2E_GAME_STATUS=$?
+    return 1
+}
+
+# Waits up to TIMEOUT seconds for the game to end and checks its status and
+# the sanitizers' report.
+expect_exit() {
+    local want="$1" timeout="${2:-20}"
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    while game_running; do
+        [ "$(now_ms)" -lt "$end" ] || fail "the game is still running $timeout s after it should have ended"
+        sleep 0.1
+    done
+    [ "$E2E_GAME_STATUS" = "$want" ] || fail "exit status $E2E_GAME_STATUS, expected $want"
+    check_sanitizers
+    log "the game ended with status $want"
+    E2E_GAME_PID=""
+}
+
+# Memory errors and undefined behaviour fail the run; so do leaks whose
+# allocation stack passes through the game's own code.
+check_sanitizers() {
+    if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$E2E_DIR/game.err"; then
+        fail "the sanitizers reported an error"
+    fi
+    python3 - "$E2E_DIR/game.err" "$E2E_SOURCE/src/" "$(readlink -f "$SONABEL_RUN_DIR/sonabel")" <<'EOF' ||
+import sys
+text = open(sys.argv[1], errors="replace").read()
+ours = []
+for block in text.split("\n\n"):
+    if block.lstrip().startswith("Direct leak") and (sys.argv[2] in block or sys.argv[3] + "+" in block):
+        ours.append(block.strip())
+if ours:
+    print("\n\n".join(ours))
+    sys.exit(1)
+EOF
+        fail "the game leaks memory allocated by its own code"
+}
+
+# Windows on the screen other than the game's own (message boxes, dialogs).
+other_windows() {
+    xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+        [ "$((id))" = "$((E2E_WINDOW))" ] && continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    done
+}
+
+# Waits for a message box (a window besides the game's) and prints its id.
+wait_message_box() {
+    local timeout="$1" box=""
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    until box="$(other_windows | head -n 1)" && [ -n "$box" ]; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for a message box"
+        [ "$(now_ms)" -lt "$end" ] || fail "no message box within $timeout s"
+        sleep 0.1
+    done
+    echo "$box"
+}
+
+# Dismisses a message box with Return, as a player would.
+dismiss_message_box() {
+    local box="$1" i
+    xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+    xdotool keydown Return && sleep 0.1 && xdotool keyup Return
+    for i in $(seq 1 50); do
+        xwininfo -id "$box" >/dev/null 2>&1 || return 0
+        xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.1
+    done
+    fail "the message box $box did not close on Return"
+}
+
+# Asks the game window to close, as a desktop's close button does.
+close_game_window() {
+    [ -x "${E2E_CLOSE_WINDOW:-}" ] || fail "E2E_CLOSE_WINDOW does not name the close_window helper"
+    "$E2E_CLOSE_WINDOW" "$E2E_WINDOW" || fail "could not send the close request"
+    log "asked the window to close"
+}
+
+# The audio that the disk driver wrote holds sound, not only silence.
+audio_not_silent() {
+    python3 - "$E2E_DIR/audio.raw" <<'EOF'
+import sys
+data = open(sys.argv[1], "rb").read()
+step = 64  # every 16th stereo 16-bit frame
+loud = sum(1 for i in range(0, len(data) - 1, step) if abs(int.from_bytes(data[i:i + 2], "little", signed=True)) > 1000)
+print(f"audio: {len(data)} bytes, {loud} loud samples among {len(data) // step} looked at")
+sys.exit(0 if loud >= 200 else 1)
+EOF
+}
+
+# Waits until FILE exists (or, with "gone", no longer exists).
+wait_file() {
+    local file="$1" timeout="$2" gone="${3:-}"
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    while :; do
+        if [ -z "$gone" ] && [ -e "$file" ]; then return 0; fi
+        if [ -n "$gone" ] && [ ! -e "$file" ]; then return 0; fi
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# From the title screen through "Music Select" and the (stand-in) file
+# dialog to the difficulty screen.
+title_to_difficulty() {
+    local calls
+    calls="$(dialog_calls)"
+    wait_screen title 20 title
+    key Return
+    wait_screen menu 10 menu
+    key Return
+    wait_screen difficulty 10 difficulty 0
+    [ "$(dialog_calls)" = $((calls + 1)) ] || fail "the file dialog was called $(($(dialog_calls) - calls)) times, expected once"
+}

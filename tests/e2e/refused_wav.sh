@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A WAV file sampled at 48 kHz is refused: after the difficulty choice the
+# game shows its message in a message box, and once the player has dismissed
+# it, the title screen follows. The game goes on as before.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+
+make_song "48k.wav" --kind tune --seconds 2 --rate 48000
+answer_dialog "$RUN/48k.wav"
+start_game
+
+title_to_difficulty
+key Return 0.1
+box="$(wait_message_box 15)"
+log "message box $box: $(xwininfo -id "$box" | sed -n 's/^xwininfo: Window id: //p')"
+sleep 0.3  # drawn by then
+shot message-box "$box" || fail "cannot take a screenshot of the message box"
+python3 "$E2E_HERE/shot.py" check "$E2E_DIR/message-box.ppm" messagebox || fail "the message box shows no text"
+xwininfo -id "$box" | grep -q '"ソナベル ver1.3"' || fail "the message box lacks the game's caption"
+grep -q "音楽ファイルが対応していません。" "$E2E_DIR/game.err" &&
+    grep -q "サンプリング周波数が違います。" "$E2E_DIR/game.err" ||
+    fail "the refusal's text was not reported"
+dismiss_message_box "$box"
+wait_screen title-after-refusal 10 title
+[ -z "$(other_windows)" ] || fail "a window besides the game's is still open"
+
+# The game still plays after a refusal: the menu opens again.
+key Return
+wait_screen menu-after-refusal 10 menu
+key Escape
+expect_exit 0 20

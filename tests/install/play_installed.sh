@@ -9,7 +9,9 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
+# The screenshots stay in the build folder for a look afterwards.
 shots="$build_dir/Testing/install"
+mkdir -p "$shots" 2>/dev/null && [ -w "$shots" ] || shots="$scratch/shots"
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
@@ -92,30 +94,51 @@ xdotool mousemove 320 240
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 
-# Title and menu.
-shoot title
-above "$(mean title)" 0.05 || fail "the title screen is black"
-press Return
-sleep 1
-press Return
+# Waits up to $1 seconds for a command to succeed; false when the game ended
+# or the time ran out.
+wait_for() { # seconds command...
+    local tenths=$(($1 * 10))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        alive || return 1
+        sleep 0.1
+    done
+    return 1
+}
+ended() { ! alive; }
+asked() { [ -s "$scratch/dialog/asked" ]; }
+converted() {
+    wav=$(find "$user_dir" -maxdepth 1 -type f -name 'my song*.wav' -print -quit)
+    [ -n "$wav" ]
+}
+
+# Title and menu: Return on the title, Return on "Music Select". A press
+# that a busy machine let slip by is repeated (one Return more only moves
+# on one screen).
+title_shown() {
+    shoot title
+    above "$(mean title)" 0.05
+}
+wait_for 30 title_shown || fail "the title screen is black"
+for _ in $(seq 8); do
+    asked && break
+    press Return
+    wait_for 3 asked && break
+done
 
 # The dialog, asked from the player's folder for an MP3.
-for _ in $(seq 200); do [ -s "$scratch/dialog/asked" ] && break; alive || break; sleep 0.1; done
-[ -s "$scratch/dialog/asked" ] || fail "the game did not ask for a music file"
+asked || fail "the game did not ask for a music file"
 [ "$(head -n1 "$scratch/dialog/asked")" = "$user_dir" ] || fail "the game does not run in the player's folder"
 grep -qx -- '--file-selection' "$scratch/dialog/asked" || fail "the dialog was not asked for a file"
 
-# The difficulty screen fades in; "Movie" is under the cursor.
-sleep 1.5
-press Return
-
-# The analysis converts the MP3 into the player's folder.
+# The difficulty screen fades in; "Movie" is under the cursor. The analysis
+# then converts the MP3 into the player's folder.
 wav=""
-for _ in $(seq 600); do
-    alive || break
-    wav=$(find "$user_dir" -maxdepth 1 -type f -name 'my song*.wav' -print -quit)
-    [ -n "$wav" ] && break
-    sleep 0.1
+sleep 1
+for _ in $(seq 4); do
+    press Return
+    wait_for 15 converted && break
 done
 [ -n "$wav" ] || fail "no converted WAV in the player's folder"
 [ "$(stat -c %u "$wav")" = "$player_uid" ] || fail "the WAV does not belong to the player"
@@ -138,23 +161,39 @@ for i in $(seq 60); do
     sleep 1
 done
 [ $playing -eq 1 ] || fail "the play did not start"
-[ -z "$(find "$prefix" -name '*.wav' -newer "$desktop")" ] || fail "a WAV was written into the install"
+[ "$(snapshot "$prefix")" = "$before" ] || fail "the install was changed during the play"
 
-# Escape ends the play, Escape on the title ends the game.
-press Escape
-sleep 1.5
-shoot back-at-title
-press Escape
+# Escape ends the play and the title screen comes back: the title picture
+# with nothing where the menu writes "Retry" and "End".
+menu_rows() { convert "$shots/$1.png" -crop 160x60+240+405 +repage -colorspace Gray -format '%[fx:maxima]' info:; }
+at_title() {
+    shoot back-at-title
+    ! above "$(difference back-at-title title)" 0.1 && ! above "$(menu_rows back-at-title)" 0.2
+}
+went_to_menu() { above "$(menu_rows back-at-title)" 0.2; }
+for _ in $(seq 4); do
+    press Escape
+    wait_for 5 at_title && break
+    went_to_menu && fail "after the play the game went on to the menu, not back to the title screen"
+done
+# Still the title a moment later (the menu fades in from black).
+sleep 1
+if ! at_title; then
+    went_to_menu && fail "after the play the game went on to the menu, not back to the title screen"
+    fail "the game did not go back to the title screen after the play"
+fi
+
+# Escape on the title ends the game.
 status=""
-for _ in $(seq 300); do
-    if ! alive; then
+for _ in $(seq 6); do
+    press Escape
+    if wait_for 5 ended; then
         set +e
         wait "$game_pid"
         status=$?
         set -e
         break
     fi
-    sleep 0.1
 done
 [ -n "$status" ] || fail "the game did not end on Escape"
 [ "$status" -eq 0 ] || fail "the game ended with status $status"

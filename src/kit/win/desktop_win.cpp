@@ -1,11 +1,12 @@
 // Desktop services of the Windows build: message boxes, the open-file
 // dialog, opening a file with its program, and the console's Ctrl+C.
 //
-// A Windows build links this file instead of src/kit/sdl/desktop.cpp, which
-// implements the same kit functions for Linux desktops (zenity, xdg-open,
-// SIGINT); wave_out_win.cpp and timing_win.cpp stand in for the SDL
-// backend's wave_out.cpp and its sleep_ms. Everything else of the SDL backend
-// serves both.
+// On Windows these files take the place of the SDL backend's Linux desktop
+// services (src/kit/sdl/desktop.cpp: zenity, xdg-open, SIGINT), its wave
+// output (wave_out.cpp) and its sleep_ms (window.cpp), which step aside when
+// _WIN32 is defined: wave_out_win.cpp and timing_win.cpp hold the other two.
+// A Windows build adds src/kit/win/*.cpp and sonabel.rc to the SDL backend
+// and links comdlg32, winmm, shell32, ole32 and user32.
 //
 // Texts cross to Windows through the wide (W) functions, converted from and
 // to the game's UTF-8 (win_text.h).

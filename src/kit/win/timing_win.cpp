@@ -1,5 +1,6 @@
 // The converter's plain wait of the Windows build: Sleep, which serves no
-// window messages. Stands in for the SDL backend's sleep_ms (window.cpp).
+// window messages, in place of the SDL backend's sleep_ms (window.cpp), which
+// steps aside on Windows.
 #include "kit/kit.h"
 
 #ifndef _WIN32

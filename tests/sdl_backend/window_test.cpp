@@ -112,6 +112,37 @@ TEST_F(WindowTest, ScanCodesMapToTheirKeysAndQuickTapsAreSeen) {
     for (int code : {0, 2, 100, 999, -1}) EXPECT_EQ(kit::key_down(code), 0) << code;
 }
 
+// A press that the game saw while the key was held is used up: after the
+// release it does not come back as a press of its own (the Return that left
+// the difficulty screen must not start the next screen). A press nobody looks
+// at ages out after two frames.
+TEST_F(WindowTest, SeenOrUnreadPressesDoNotComeBackLater) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    down.key.state = SDL_PRESSED;
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_EQ(kit::pump_messages(), 0);
+    EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 1);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    ASSERT_EQ(kit::pump_messages(), 0);
+    EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 0);
+
+    // Pressed and released with nobody looking for three frames.
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(kit::pump_messages(), 0);
+        kit::present();
+    }
+    ASSERT_EQ(kit::pump_messages(), 0);
+    EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 0);
+}
+
 // A resized or maximised window shows the picture scaled and centred, black
 // bars around it; sharp at whole-number scales.
 TEST(PictureScaleTest, LetterboxedWithWholeScalesWhereTheyFit) {

@@ -114,29 +114,43 @@ void refresh_window() {
 
 // Keys pressed and released again between two looks at the keyboard (a
 // quick tap within one frame) still count as down until the game has looked
-// once; the keyboard state alone would lose them.
+// once; the keyboard state alone would lose them. A look while the key is
+// still held uses the press up too, and a press that no screen looks at
+// within two frames is dropped, so it can never turn up later as a press of
+// its own on the next screen.
 enum Tap : unsigned char { NO_TAP, TAP_PENDING, TAP_SEEN };
 static Tap taps[SDL_NUM_SCANCODES];
+static unsigned tap_frame[SDL_NUM_SCANCODES];
+static unsigned frames_presented = 0;
+constexpr unsigned TAP_LIFETIME_FRAMES = 2;
 
 bool scancode_down(SDL_Scancode sc) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    if (keys && keys[sc]) return true;
-    if (taps[sc] == NO_TAP) return false;
-    taps[sc] = TAP_SEEN;
+    const bool held = keys && keys[sc];
+    if (taps[sc] == NO_TAP) return held;
+    taps[sc] = TAP_SEEN;  // down for the rest of this frame, then over
     return true;
+}
+
+// The tap bookkeeping of a pump: seen taps are over, unread ones age out.
+static void age_taps() {
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        if (taps[sc] == TAP_SEEN ||
+            (taps[sc] == TAP_PENDING && frames_presented - tap_frame[sc] >= TAP_LIFETIME_FRAMES))
+            taps[sc] = NO_TAP;
+    }
 }
 
 int pump_events() {
     Video& v = video();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
     bool redraw = false;
-    // Taps the game has seen are over once the keys are up.
-    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
-        if (taps[sc] == TAP_SEEN) taps[sc] = NO_TAP;
+    age_taps();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
             taps[e.key.keysym.scancode] = TAP_PENDING;
+            tap_frame[e.key.keysym.scancode] = frames_presented;
         } else if (e.type == SDL_QUIT) {
             v.closed = true;
         } else if (e.type == SDL_WINDOWEVENT) {
@@ -278,6 +292,7 @@ int clear_screen() {
 int present() {
     Video& v = video();
     if (!v.initialised) return 0;
+    ++frames_presented;
     SDL_SetRenderTarget(v.renderer, v.front);
     SDL_RenderCopy(v.renderer, v.back, nullptr, nullptr);
     show_front();

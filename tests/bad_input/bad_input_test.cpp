@@ -69,16 +69,19 @@ const std::vector<std::int16_t>& music_samples() {
 std::string music_pcm() { return pcm_bytes(music_samples()); }
 std::string plain_wav() { return wav_bytes(WavSpec{}, music_pcm()); }
 
-std::string wav_with(void (*change)(WavSpec&)) {
-    WavSpec spec;
-    change(spec);
-    return wav_bytes(spec, music_pcm());
+// The music in a WAV file of the plain layout, changed as told.
+std::function<std::string()> wav_of(std::function<void(WavSpec&)> change) {
+    return [change] {
+        WavSpec spec;
+        change(spec);
+        return wav_bytes(spec, music_pcm());
+    };
 }
 
-// A LIST chunk as a tag editor writes it: INFO with one software entry.
-std::string list_chunk(const std::string& software) {
-    std::string entry = software + '\0';
-    return riff_chunk("LIST", "INFO" + riff_chunk("ISFT", entry));
+// A LIST chunk as a tag editor writes it: INFO with one text entry
+// ("ISFT" the software, "ICMT" a comment).
+std::string list_chunk(const std::string& entry, const std::string& text) {
+    return riff_chunk("LIST", "INFO" + riff_chunk(entry, text + '\0'));
 }
 
 // A tone as an MP3 (one second unless told), encoded once per format.
@@ -187,6 +190,21 @@ Summary summarize() {
     }
     s.levels.assign(game.bar_levels.begin(), game.bar_levels.begin() + game.bar_count);
     return s;
+}
+
+// "" when both lists are equal, else where they first part (long charts
+// would bury the difference).
+template <typename T>
+std::string first_difference(const std::vector<T>& got, const std::vector<T>& expected) {
+    std::ostringstream out;
+    std::size_t i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i]) ++i;
+    if (i == got.size() && i == expected.size()) return "";
+    out << got.size() << " entries against " << expected.size() << "; first difference at " << i << ": ";
+    if (i < got.size()) out << got[i];
+    out << " instead of ";
+    if (i < expected.size()) out << expected[i];
+    return out.str();
 }
 
 // "Music Select" as the game runs it: a fresh block for 10,000 records, the
@@ -324,13 +342,13 @@ std::vector<Row> rows() {
                  .outcome = Outcome::REFUSED, .message = NO_WAV_MADE, .diagnostic = "lametest: fread"});
 
     // WAV formats the analysis can't use.
-    r.push_back({.id = "Wav48kHz", .name = "Hi.wav", .bytes = [] { return wav_with([](WavSpec& s) { s.rate = 48000; }); },
+    r.push_back({.id = "Wav48kHz", .name = "Hi.wav", .bytes = wav_of([](WavSpec& s) { s.rate = 48000; }),
                  .outcome = Outcome::REFUSED, .message = MSG3});
-    r.push_back({.id = "Wav22kHz", .name = "Lo.wav", .bytes = [] { return wav_with([](WavSpec& s) { s.rate = 22050; }); },
+    r.push_back({.id = "Wav22kHz", .name = "Lo.wav", .bytes = wav_of([](WavSpec& s) { s.rate = 22050; }),
                  .outcome = Outcome::REFUSED, .message = MSG3});
-    r.push_back({.id = "Wav8Bit", .name = "Eight.wav", .bytes = [] { return wav_with([](WavSpec& s) { s.bits = 8; }); },
+    r.push_back({.id = "Wav8Bit", .name = "Eight.wav", .bytes = wav_of([](WavSpec& s) { s.bits = 8; }),
                  .outcome = Outcome::REFUSED, .message = MSG4});
-    r.push_back({.id = "Wav24Bit", .name = "Deep.wav", .bytes = [] { return wav_with([](WavSpec& s) { s.bits = 24; }); },
+    r.push_back({.id = "Wav24Bit", .name = "Deep.wav", .bytes = wav_of([](WavSpec& s) { s.bits = 24; }),
                  .outcome = Outcome::REFUSED, .message = MSG4});
 
     // WAV layouts that hold the same 16-bit 44.1 kHz music as the plain file:
@@ -342,22 +360,28 @@ std::vector<Row> rows() {
                  .samples_at = 68});
     // A 36-byte LIST: "data" at 72.
     r.push_back({.id = "ListBeforeDataAtAMultipleOf4", .name = "Tagged.wav",
-                 .bytes = [] { return wav_with([](WavSpec& s) { s.chunks_before_data = list_chunk("Tag editor 2.01"); }); },
+                 .bytes = wav_of([](WavSpec& s) { s.chunks_before_data = list_chunk("ISFT", "Tag editor 2.01"); }),
                  .outcome = Outcome::ANALYSED, .reference_name = "Plain.wav", .reference_bytes = plain_wav,
                  .samples_at = 80});
     // ffmpeg's own 26-byte LIST/INFO: "data" stands at 70, off the 4-byte grid.
     r.push_back({.id = "ListBeforeDataAt70", .name = "Ffmpeg.wav",
-                 .bytes = [] { return wav_with([](WavSpec& s) { s.chunks_before_data = list_chunk("Lavf58.76.100"); }); },
+                 .bytes = wav_of([](WavSpec& s) { s.chunks_before_data = list_chunk("ISFT", "Lavf58.76.100"); }),
                  .outcome = Outcome::ANALYSED, .reference_name = "Plain.wav", .reference_bytes = plain_wav,
                  .samples_at = 78});
+    // A tag comment holding the word "metadata", its "data" on the 4-byte
+    // grid at 64: the samples are still those of the real data chunk at 80.
+    r.push_back({.id = "ListWithTheWordDataBeforeData", .name = "Comment.wav",
+                 .bytes = wav_of([](WavSpec& s) { s.chunks_before_data = list_chunk("ICMT", "mix metadata v2"); }),
+                 .outcome = Outcome::ANALYSED, .reference_name = "Plain.wav", .reference_bytes = plain_wav,
+                 .samples_at = 80});
     r.push_back({.id = "ListAfterData", .name = "Trailer.wav",
-                 .bytes = [] { return wav_with([](WavSpec& s) { s.chunks_after_data = list_chunk("Tag editor 2.0"); }); },
+                 .bytes = wav_of([](WavSpec& s) { s.chunks_after_data = list_chunk("ISFT", "Tag editor 2.0"); }),
                  .outcome = Outcome::ANALYSED, .reference_name = "Plain.wav", .reference_bytes = plain_wav});
     r.push_back({.id = "DataSizeBeyondTheFile", .name = "Cut.wav",
-                 .bytes = [] { return wav_with([](WavSpec& s) { s.data_size_field = 4 * BLOCK * 2 + 100000; }); },
+                 .bytes = wav_of([](WavSpec& s) { s.data_size_field = 4 * BLOCK * 2 + 100000; }),
                  .outcome = Outcome::ANALYSED, .reference_name = "Plain.wav", .reference_bytes = plain_wav});
     r.push_back({.id = "DataSizeFFFFFFFF", .name = "Stream.wav",
-                 .bytes = [] { return wav_with([](WavSpec& s) { s.data_size_field = 0xFFFFFFFFll; }); },
+                 .bytes = wav_of([](WavSpec& s) { s.data_size_field = 0xFFFFFFFFll; }),
                  .outcome = Outcome::ANALYSED, .reference_name = "Plain.wav", .reference_bytes = plain_wav});
     r.push_back({.id = "UpperCaseWav", .name = "SONG.WAV", .bytes = plain_wav, .outcome = Outcome::ANALYSED,
                  .reference_name = "Plain.wav", .reference_bytes = plain_wav});
@@ -540,8 +564,8 @@ TEST_P(BadInput, ChosenOnMusicSelect) {
             const Summary got = summarize();
             EXPECT_EQ(got.data_size, expected.data_size);
             EXPECT_EQ(got.peak, expected.peak);
-            EXPECT_EQ(got.levels, expected.levels);
-            EXPECT_EQ(got.chart, expected.chart);
+            EXPECT_EQ(first_difference(got.levels, expected.levels), "") << "level values";
+            EXPECT_EQ(first_difference(got.chart, expected.chart), "") << "chart";
         }
         if (row.samples_at) {
             EXPECT_EQ(data_offset, row.samples_at);

@@ -120,12 +120,19 @@ bool read_wav_header() {
 
     const long long length = file_length(music_file);
     std::uint32_t size_field = 0;
+    // "data" right after a 16-byte format chunk is the common case. Else the
+    // chunks are walked by their sizes: a file whose chunks hold together
+    // gets its real data chunk, even when a tag text before it happens to
+    // hold the word "data". Only a file whose chunks do not hold together is
+    // searched 4 bytes at a time for the tag.
     if (std::memcmp(wav_header + 36, "data", 4) == 0) {
         size_field = le32(wav_header + 40);
         data_offset = 44;
+    } else if (walk_chunks(length, &size_field)) {
+        // data_offset is set by the walk
     } else if (scan_for_data_tag(length)) {
         size_field = static_cast<std::uint32_t>(data_size);
-    } else if (!walk_chunks(length, &size_field)) {
+    } else {
         return refuse(5);
     }
 

@@ -7,7 +7,11 @@ set(SONABEL_E2E_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # A desktop's close button: the WM_DELETE_WINDOW request that xdotool cannot
 # send. A plain helper, without the sanitizers of the test build.
-find_package(X11 REQUIRED)
+find_package(X11)
+if(NOT UNIX OR APPLE OR NOT X11_FOUND)
+  message(STATUS "End-to-end runs need X11 (Linux): not registered")
+  return()
+endif()
 add_executable(e2e_close_window "${SONABEL_E2E_DIR}/close_window.c")
 target_link_libraries(e2e_close_window PRIVATE X11::X11)
 set_property(TARGET e2e_close_window PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)

@@ -73,7 +73,7 @@ e2e_setup() {
     [ -n "${SONABEL_RUN_DIR:-}" ] || { echo "SONABEL_RUN_DIR is not set" >&2; exit 2; }
     [ -x "$SONABEL_RUN_DIR/sonabel" ] || { echo "no game at $SONABEL_RUN_DIR/sonabel" >&2; exit 2; }
     local tool
-    for tool in Xvfb xdotool xwininfo import convert python3; do
+    for tool in Xvfb xdotool xwininfo import python3; do
         command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh test installs it)"
     done
     trap e2e_cleanup EXIT
@@ -157,7 +157,7 @@ start_game() {
 }
 
 focus_game() {
-    xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW" 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW" 2>/dev/null || true
 }
 
 # Holds a key long enough for the game's per-frame key test (default 0.15 s,
@@ -291,7 +291,7 @@ wait_message_box() {
 # Dismisses a message box with Return, as a player would.
 dismiss_message_box() {
     local box="$1" i
-    xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
     xdotool keydown Return && sleep 0.1 && xdotool keyup Return
     for i in $(seq 1 50); do
         xwininfo -id "$box" >/dev/null 2>&1 || return 0

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "kit/headless/headless.h"
@@ -17,13 +18,19 @@
 namespace fuzz {
 
 // Moves into a temporary folder of this process once; the game writes its
-// temporary WAV files into the current folder.
+// temporary WAV files into the current folder. The folder goes when the run
+// ends normally (a crash leaves it, with the input it was working on).
 inline void enter_work_folder() {
     static bool done = false;
+    static char templ[] = "/tmp/sonabel-fuzz-XXXXXX";
     if (done) return;
     done = true;
-    char templ[] = "/tmp/sonabel-fuzz-XXXXXX";
     if (!mkdtemp(templ) || chdir(templ) != 0) std::abort();
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::current_path("/", ec);
+        std::filesystem::remove_all(templ, ec);
+    });
 }
 
 inline void reset_state() {

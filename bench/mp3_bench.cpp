@@ -70,29 +70,30 @@ bool encode_mp3(const fs::path& wav_path, const fs::path& mp3_path) {
     return ok;
 }
 
+// The song's folder, removed again when the program ends.
 struct Song {
     fs::path folder, mp3;
+    ~Song() {
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
 };
 
+// Made once, on first use.
 const Song& song() {
-    static Song s = [] {
-        Song made;
+    static Song s;
+    if (s.folder.empty()) {
         std::string templ = (fs::temp_directory_path() / "sonabel-bench-mp3-XXXXXX").string();
         if (!mkdtemp(templ.data())) std::abort();
-        made.folder = templ;
-        const fs::path wav = made.folder / "five_minutes.wav";
-        made.mp3 = made.folder / "five_minutes.mp3";
-        if (!bench_music::write_song(wav.string(), SONG_SECONDS) || !encode_mp3(wav, made.mp3)) {
-            std::fprintf(stderr, "could not make the benchmark MP3 in %s\n", made.folder.c_str());
+        s.folder = templ;
+        const fs::path wav = s.folder / "five_minutes.wav";
+        s.mp3 = s.folder / "five_minutes.mp3";
+        if (!bench_music::write_song(wav.string(), SONG_SECONDS) || !encode_mp3(wav, s.mp3)) {
+            std::fprintf(stderr, "could not make the benchmark MP3 in %s\n", s.folder.c_str());
             std::abort();
         }
         fs::remove(wav);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(song().folder, ec);
-        });
-        return made;
-    }();
+    }
     return s;
 }
 

@@ -16,15 +16,24 @@
 
 namespace {
 
+// The song's folder, removed again when the program ends.
+struct SongFolder {
+    std::filesystem::path folder;
+    ~SongFolder() {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+};
+
 std::filesystem::path song_path() {
-    static std::filesystem::path path = [] {
+    static SongFolder made;
+    if (made.folder.empty()) {
         std::string templ = (std::filesystem::temp_directory_path() / "sonabel-bench-XXXXXX").string();
         if (!mkdtemp(templ.data())) std::abort();
-        std::filesystem::path p = std::filesystem::path(templ) / "five_minutes.wav";
-        if (!bench_music::write_song(p.string(), 300)) std::abort();
-        return p;
-    }();
-    return path;
+        made.folder = templ;
+        if (!bench_music::write_song((made.folder / "five_minutes.wav").string(), 300)) std::abort();
+    }
+    return made.folder / "five_minutes.wav";
 }
 
 // The program entry's part before an analysis: a fresh chart block of

@@ -1,7 +1,13 @@
 # Benchmarks (Release): every bench/*_bench.cpp is a Google Benchmark program
 # bench_<name> on the game core and the headless kit; analysis_memory is a
 # plain driver that reports the peak memory of one analysis.
-find_package(benchmark REQUIRED)
+find_package(benchmark QUIET)
+if(NOT benchmark_FOUND)
+  # ./play.sh installs only what the game needs; ./test.sh brings the
+  # benchmark library.
+  message(STATUS "Google Benchmark not found: benchmarks not built")
+  return()
+endif()
 
 file(GLOB SONABEL_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*_bench.cpp")
 foreach(source ${SONABEL_BENCH_SOURCES})

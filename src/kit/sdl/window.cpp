@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -220,6 +222,13 @@ int init() {
     // Images are stretched without smoothing, as the game's pictures expect.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+#ifndef _WIN32
+    // The window system's older title property is written in the locale's
+    // character set: the player's (UTF-8) one, not the C default, so the
+    // Japanese title reads right there too. Numbers keep the C format.
+    const char* ctype = std::setlocale(LC_CTYPE, "");
+    if (!ctype || !std::strstr(ctype, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
     std::set<std::string> libraries_before = loaded_libraries();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return fail_init("SDL_Init");
     IMG_Init(IMG_INIT_PNG);

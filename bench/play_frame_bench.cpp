@@ -98,29 +98,7 @@ void restart_play() {
 bool play_frame() {
     if (kit::clear_screen() == -1) return false;
     int t0 = kit::clock_ms();
-    kit::set_blend_mode(kit::BLEND_NONE, 255);
-    kit::draw_image_stretched(0, 0, 640, 480, game.field_image, false);
-    draw_score_line();
-    draw_level_bars();
-    steer();
-    move_ship();
-    run_intro(game.play_clock, ship.x, ship.y);
-    if (is_alive()) {
-        if (game.difficulty != 0 && check_hit(game.ene_count - 1)) apply_hit();
-    } else {
-        set_direction("N");
-        if (game_over_step()) return false;
-    }
-    for (int i = 0; i < game.ene_count - 1; ++i) {
-        Bullet& bullet = game.ene[i];
-        if (bullet.update_target(game.play_clock, ship.x, ship.y)) {
-            bullet.move();
-            bullet.draw();
-        }
-    }
-    draw_ship();
-    draw_volume_display();
-    if (is_alive()) handle_input();
+    if (!play_frame_logic()) return false;
     if (kit::key_down(kit::KEY_ESCAPE)) return false;
     if (kit::sound_playing(game.music_sound) == 0 && is_alive()) {
         if (--game.end_countdown <= 0) return false;

@@ -159,6 +159,33 @@ float advance_play_clock(float clock, int t0, int t1) {
     return static_cast<float>(dt + 0.03 + clock);
 }
 
+bool play_frame_logic() {
+    kit::set_blend_mode(kit::BLEND_NONE, 255);
+    kit::draw_image_stretched(0, 0, 640, 480, game.field_image, false);
+    draw_score_line();
+    draw_level_bars();
+    steer();
+    move_ship();
+    run_intro(game.play_clock, ship.x, ship.y);
+    if (is_alive()) {
+        if (game.difficulty != 0 && check_hit(game.ene_count - 1)) apply_hit();
+    } else {
+        set_direction("N");
+        if (game_over_step()) return false;
+    }
+    for (int i = 0; i < game.ene_count - 1; ++i) {
+        Bullet& bullet = game.ene[i];
+        if (bullet.update_target(game.play_clock, ship.x, ship.y)) {
+            bullet.move();
+            bullet.draw();
+        }
+    }
+    draw_ship();
+    draw_volume_display();
+    if (is_alive()) handle_input();
+    return true;
+}
+
 void play() {
     start_play(game.song_name);
     kit::play_sound(game.music_sound);
@@ -166,29 +193,7 @@ void play() {
     while (game.quit_request != -1) {
         if (kit::clear_screen() == -1) break;
         int t0 = kit::clock_ms();
-        kit::set_blend_mode(kit::BLEND_NONE, 255);
-        kit::draw_image_stretched(0, 0, 640, 480, game.field_image, false);
-        draw_score_line();
-        draw_level_bars();
-        steer();
-        move_ship();
-        run_intro(game.play_clock, ship.x, ship.y);
-        if (is_alive()) {
-            if (game.difficulty != 0 && check_hit(game.ene_count - 1)) apply_hit();
-        } else {
-            set_direction("N");
-            if (game_over_step()) break;
-        }
-        for (int i = 0; i < game.ene_count - 1; ++i) {
-            Bullet& bullet = game.ene[i];
-            if (bullet.update_target(game.play_clock, ship.x, ship.y)) {
-                bullet.move();
-                bullet.draw();
-            }
-        }
-        draw_ship();
-        draw_volume_display();
-        if (is_alive()) handle_input();
+        if (!play_frame_logic()) break;
         if (kit::key_down(kit::KEY_ESCAPE)) {
             game.quit_request = -1;
             break;

@@ -15,12 +15,24 @@
 
 include(GNUInstallDirs)
 
-set(SONABEL_INSTALL_EXEC_DIR "lib/sonabel")
-set(SONABEL_INSTALL_DATA_DIR "${CMAKE_INSTALL_DATADIR}/sonabel")
+# The Debian package (scripts/deb.sh) puts the game in Debian's places for
+# games instead: /usr/games/sonabel, /usr/lib/games/sonabel/sonabel and
+# /usr/share/games/sonabel/ (packaging/deb.cmake).
+option(SONABEL_DEB "Install in Debian's places for games and package with CPack's DEB generator" OFF)
+
+if(SONABEL_DEB)
+  set(SONABEL_INSTALL_BIN_DIR "games")
+  set(SONABEL_INSTALL_EXEC_DIR "lib/games/sonabel")
+  set(SONABEL_INSTALL_DATA_DIR "share/games/sonabel")
+else()
+  set(SONABEL_INSTALL_BIN_DIR "${CMAKE_INSTALL_BINDIR}")
+  set(SONABEL_INSTALL_EXEC_DIR "lib/sonabel")
+  set(SONABEL_INSTALL_DATA_DIR "${CMAKE_INSTALL_DATADIR}/sonabel")
+endif()
 
 # ---- the launcher finds the game and its data relative to its own place
-file(RELATIVE_PATH SONABEL_REL_EXEC "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${SONABEL_INSTALL_EXEC_DIR}/sonabel")
-file(RELATIVE_PATH SONABEL_REL_DATA "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${SONABEL_INSTALL_DATA_DIR}")
+file(RELATIVE_PATH SONABEL_REL_EXEC "/prefix/${SONABEL_INSTALL_BIN_DIR}" "/prefix/${SONABEL_INSTALL_EXEC_DIR}/sonabel")
+file(RELATIVE_PATH SONABEL_REL_DATA "/prefix/${SONABEL_INSTALL_BIN_DIR}" "/prefix/${SONABEL_INSTALL_DATA_DIR}")
 configure_file(packaging/sonabel.in "${CMAKE_BINARY_DIR}/packaging/sonabel" @ONLY)
 
 # ---- the icon, made from the title picture
@@ -43,7 +55,7 @@ if(TARGET game_data)
 endif()
 
 # ---- what is installed
-install(PROGRAMS "${CMAKE_BINARY_DIR}/packaging/sonabel" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(PROGRAMS "${CMAKE_BINARY_DIR}/packaging/sonabel" DESTINATION "${SONABEL_INSTALL_BIN_DIR}")
 install(TARGETS sonabel RUNTIME DESTINATION "${SONABEL_INSTALL_EXEC_DIR}")
 
 # The game's data as the build makes it into the run folder (named one by one:
@@ -62,6 +74,10 @@ install(FILES "${SONABEL_DEMO_WAV}" "${SONABEL_DEMO_MP3}" DESTINATION "${SONABEL
 
 install(FILES packaging/sonabel.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${SONABEL_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
+
+if(SONABEL_DEB)
+  include(packaging/deb.cmake)
+endif()
 
 # ---- tests
 if(SONABEL_TESTS)

@@ -12,6 +12,9 @@
 # not (it is read-only); the launcher gives each player a folder of their own
 # (packaging/sonabel.in). play.sh is not concerned: it runs the game in the
 # build's run folder.
+#
+# The Debian package uses Debian's places for games instead (SONABEL_DEB,
+# packaging/deb.cmake, scripts/deb.sh).
 
 include(GNUInstallDirs)
 
@@ -89,6 +92,17 @@ if(SONABEL_TESTS)
   add_test(NAME install_launcher_links
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/launcher_links.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}")
   set_tests_properties(install_plays_for_a_user install_launcher_links PROPERTIES TIMEOUT 400)
+
+  # The Debian package built, checked by lintian, installed by apt, played
+  # by an ordinary user from the PATH and removed again. It installs a
+  # package on the machine: run as root (CI), skipped otherwise, and alone.
+  add_test(NAME deb_package_installs_plays_and_removes
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/deb_package.sh" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(deb_package_installs_plays_and_removes PROPERTIES
+    ENVIRONMENT "E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
+    RUN_SERIAL TRUE
+    TIMEOUT 2400
+    SKIP_RETURN_CODE 77)
 
   # The Windows desktop services compile (and link) with the mingw-w64 cross
   # compiler.

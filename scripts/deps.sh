@@ -10,6 +10,7 @@ play_packages=(
   zenity xdg-utils
 )
 test_packages=(
+  lintian dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
   clang libclang-rt-14-dev nodejs lame sox

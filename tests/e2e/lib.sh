@@ -92,9 +92,13 @@ e2e_setup() {
     : > "$E2E_DIR/zenity.log"
     : > "$E2E_DIR/xdg-open.log"
     : > "$E2E_DIR/answer"
+    e2e_display
+    log "run folder $RUN, display $DISPLAY"
+}
 
-    # The server picks a free display itself and tells its number, so runs
-    # in parallel never share one.
+# An X server of the run's own, as DISPLAY. The server picks a free display
+# itself and tells its number, so runs in parallel never share one.
+e2e_display() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
         3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
@@ -105,7 +109,6 @@ e2e_setup() {
         sleep 0.1
     done
     export DISPLAY=":$(head -n 1 "$E2E_DIR/display" | tr -dc 0-9)"
-    log "run folder $RUN, display $DISPLAY"
 }
 
 # A test song in the run folder: make_song.py's options after the name.
@@ -146,6 +149,11 @@ start_game() {
         exec ./sonabel >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" </dev/null
     ) &
     E2E_GAME_PID=$!
+    wait_game_window
+}
+
+# Waits for the window of the game just started as E2E_GAME_PID.
+wait_game_window() {
     E2E_GAME_STATUS=""
     local end=$(( $(now_ms) + 20000 ))
     until E2E_WINDOW="$(xdotool search --classname '^sonabel$' 2>/dev/null | head -n 1)" && [ -n "$E2E_WINDOW" ]; do

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The Debian package from a player's side: scripts/deb.sh builds it, lintian
+# finds no error in it, apt installs it, and an ordinary user starts the
+# menu entry's command from the PATH on a display of their own. They play an
+# MP3 from their home on "Movie" (heard, its temporary WAV in their own game
+# folder), then a WAV on "Normal" to the result screen and its share page
+# (in that folder too), and quit. Nothing is written under /usr; removing the
+# package leaves none of its files behind.
+#
+# Installs and removes a package on this machine: needs root (CI runs as
+# root); skipped otherwise.
+#
+#   deb_package.sh <build folder>
+source "$(dirname "$0")/../e2e/lib.sh"
+E2E_NAME=deb_package
+build_dir="$(cd "$1" && pwd)"
+deb_name=sonabel_1.3-1_amd64.deb
+installed_by_us=""
+
+[ "$(id -u)" -eq 0 ] || skip "needs root: the test installs and removes the package"
+for tool in apt-get dpkg-deb lintian setpriv lame Xvfb xdotool xwininfo import convert python3; do
+    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh test installs it)"
+done
+
+is_installed() { dpkg-query -W -f='${Status}' sonabel 2>/dev/null | grep -q 'install ok installed'; }
+apt() { apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" </dev/null; }
+
+# On any exit: a package this run installed is removed again, then the game,
+# the display and the scratch folder go.
+deb_cleanup() {
+    local status=$?
+    if [ -n "$installed_by_us" ] && is_installed; then
+        log "removing the package after a failed run"
+        apt remove sonabel >"$E2E_DIR/cleanup-remove.log" 2>&1 || cat "$E2E_DIR/cleanup-remove.log"
+    fi
+    (exit $status)
+    e2e_cleanup
+}
+trap deb_cleanup EXIT
+trap 'exit 130' INT TERM
+E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/sonabel-deb.XXXXXX")"
+chmod 755 "$E2E_DIR"
+if [ -n "${E2E_ARTIFACTS:-}" ]; then
+    E2E_KEEP="$E2E_ARTIFACTS/$E2E_NAME"
+    rm -rf "$E2E_KEEP"
+    mkdir -p "$E2E_KEEP"
+fi
+
+# ---- the package, built from a Release build of its own
+work="$build_dir/deb"
+log "building the package (a Release build in $work/build)"
+bash "$E2E_SOURCE/scripts/deb.sh" "$work/build" "$work/dist" >"$E2E_DIR/deb.log" 2>&1 ||
+    { tail -n 40 "$E2E_DIR/deb.log"; fail "scripts/deb.sh failed"; }
+deb="$work/dist/$deb_name"
+[ -f "$deb" ] || fail "scripts/deb.sh made no $deb_name"
+log "package: $(du -k "$deb" | cut -f1) KiB"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package) $(field Version) $(field Architecture) $(field Section)" = "sonabel 1.3-1 amd64 games" ] ||
+    fail "wrong control fields: $(dpkg-deb -f "$deb" Package Version Architecture Section | tr '\n' ' ')"
+depends="$(field Depends)"
+log "Depends: $depends"
+# The libraries found in the binary and what the game starts or reads.
+for wanted in 'libsdl2-2.0-0 ' 'libsdl2-mixer-2.0-0 ' 'libmp3lame0 ' 'libfontconfig1 ' \
+    'fonts-ipaexfont-gothic | fonts-japanese-gothic' 'zenity | kdialog' 'xdg-utils'; do
+    [[ "$depends" == *"$wanted"* ]] || fail "Depends lacks '$wanted'"
+done
+dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$E2E_DIR/contents"
+for path in /usr/games/sonabel /usr/lib/games/sonabel/sonabel /usr/share/games/sonabel/Resorce/TOP.png \
+    /usr/share/games/sonabel/ピチューン効果音.wav /usr/share/games/sonabel/songs/demo_song.mp3 \
+    /usr/share/applications/sonabel.desktop /usr/share/icons/hicolor/256x256/apps/sonabel.png \
+    /usr/share/man/man6/sonabel.6.gz /usr/share/doc/sonabel/copyright /usr/share/doc/sonabel/changelog.Debian.gz; do
+    grep -qxF -- "$path" "$E2E_DIR/contents" || fail "the package lacks $path"
+done
+
+# ---- lintian: no errors (its warnings are shown in the log)
+lintian --fail-on error --display-info "$deb" >"$E2E_DIR/lintian.log" 2>&1
+lintian_status=$?
+sed 's/^/    lintian: /' "$E2E_DIR/lintian.log"
+[ $lintian_status -eq 0 ] || fail "lintian reports errors (status $lintian_status)"
+grep -q '^E:' "$E2E_DIR/lintian.log" && fail "lintian reports errors"
+
+# ---- installed by apt, with what it depends on
+if is_installed; then
+    log "sonabel is installed already: removing it first"
+    apt remove sonabel >"$E2E_DIR/remove-old.log" 2>&1 || { cat "$E2E_DIR/remove-old.log"; fail "cannot remove the installed sonabel"; }
+fi
+installed_by_us=1
+(cd "$work" && apt install "./dist/$deb_name") >"$E2E_DIR/install.log" 2>&1 ||
+    { tail -n 30 "$E2E_DIR/install.log"; fail "apt-get install ./dist/$deb_name failed"; }
+is_installed || fail "apt-get reported success but sonabel is not installed"
+dpkg -L sonabel >"$E2E_DIR/listed"
+while IFS= read -r path; do
+    [ -e "$path" ] || fail "$path of the package is not on the disk"
+done <"$E2E_DIR/listed"
+dpkg --verify sonabel || fail "the installed files differ from the package"
+desktop=/usr/share/applications/sonabel.desktop
+command_line="$(sed -n 's/^Exec=//p' "$desktop")"
+[ -n "$command_line" ] || fail "the menu entry has no Exec line"
+
+# ---- the player: an ordinary user with a home of their own
+player=nobody
+if ! id -u "$player" >/dev/null 2>&1; then
+    player=sonabel-test
+    id -u "$player" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$player" ||
+        fail "no unprivileged user to play with"
+fi
+player_uid="$(id -u "$player")"
+player_gid="$(id -g "$player")"
+[ "$player_uid" -ne 0 ] || fail "the player would be root"
+home="$E2E_DIR/home of player"
+music="$home/Music"
+user_dir="$home/.local/share/sonabel"
+RUN="$user_dir"
+mkdir -p "$music" "$E2E_DIR/bin"
+python3 "$E2E_HERE/make_song.py" "$E2E_DIR/tune.wav" --kind tune --seconds 6 || fail "cannot make the tune"
+lame --quiet -b 128 "$E2E_DIR/tune.wav" "$music/tune song.mp3" || fail "lame could not encode the tune"
+python3 "$E2E_HERE/make_song.py" "$music/short song.wav" --kind scissors --seconds 8 || fail "cannot make the WAV song"
+# The stand-ins for the file dialog and the opener, where the player can
+# run them (the source tree may be closed to other users).
+cp "$E2E_HERE/bin/zenity" "$E2E_HERE/bin/xdg-open" "$E2E_DIR/bin/"
+: >"$E2E_DIR/zenity.log"
+: >"$E2E_DIR/xdg-open.log"
+: >"$E2E_DIR/answer"
+: >"$E2E_DIR/audio.raw"
+chown -R "$player_uid:$player_gid" "$home" "$E2E_DIR/zenity.log" "$E2E_DIR/xdg-open.log" "$E2E_DIR/audio.raw"
+chmod -R a+rX "$E2E_DIR/bin" "$E2E_DIR/answer"
+as_player() { setpriv --reuid="$player_uid" --regid="$player_gid" --clear-groups -- "$@"; }
+for dir in /usr/games /usr/lib/games/sonabel /usr/share/games/sonabel; do
+    as_player touch "$dir/probe" 2>/dev/null && { rm -f "$dir/probe"; fail "the player can write $dir"; }
+done
+e2e_display
+player_env=(env -i HOME="$home" LANG=C.UTF-8 DISPLAY="$DISPLAY" E2E_DIR="$E2E_DIR"
+    PATH="$E2E_DIR/bin:/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/audio.raw")
+found="$(as_player "${player_env[@]}" sh -c "command -v '$command_line'")"
+[ "$found" = /usr/games/sonabel ] || fail "the menu entry's command '$command_line' is '$found' on the player's PATH"
+
+# ---- the play
+touch "$E2E_DIR/marker"
+log "the player ($player, uid $player_uid) starts '$command_line' on $DISPLAY"
+(cd "$home" && exec setpriv --reuid="$player_uid" --regid="$player_gid" --clear-groups -- \
+    "${player_env[@]}" "$command_line" >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" </dev/null) &
+E2E_GAME_PID=$!
+wait_game_window
+export SONABEL_RUN_DIR=/usr/lib/games/sonabel
+
+# Nothing the game writes may land under /usr.
+nothing_under_usr() {
+    local written
+    written="$(find /usr -xdev -newer "$E2E_DIR/marker" \( -name '*.wav' -o -name 'Twitter.html' \) -print)"
+    [ -z "$written" ] || fail "the game wrote under /usr: $written"
+}
+
+# An MP3 from the player's home, on "Movie": converted into their own game
+# folder, and heard.
+answer_dialog "$music/tune song.mp3"
+title_to_difficulty
+grep -q -- "--file-selection" "$E2E_DIR/zenity.log" || fail "the dialog was not asked for a file"
+[ "$(readlink "$user_dir/Resorce/TOP.png")" = /usr/share/games/sonabel/Resorce/TOP.png ] ||
+    fail "the player's folder does not link the installed title picture"
+key Return 0.1
+wait_screen play 30 play
+temporary="$user_dir/tune song.wav"
+[ -f "$temporary" ] || fail "no temporary tune song.wav in the player's game folder during the play"
+[ "$(stat -c %u "$temporary")" = "$player_uid" ] || fail "the temporary WAV does not belong to the player"
+head -c 4 "$temporary" | grep -q RIFF || fail "the temporary file is no RIFF file"
+[ ! -e "$music/tune song.wav" ] || fail "the temporary WAV was made next to the MP3"
+nothing_under_usr
+wait_screen result 40 result noshare
+audio_not_silent || fail "the MP3 was not heard: the disk audio holds only silence"
+key Return
+wait_screen title-again 10 title
+
+# A WAV from the home on "Normal", to the share page. Choosing new music
+# removes the MP3's temporary WAV.
+answer_dialog "$music/short song.wav"
+title_to_difficulty
+wait_file "$temporary" 5 gone || fail "the temporary WAV stays after new music was chosen"
+move_cursor difficulty 2 Right
+wait_screen difficulty-normal 5 difficulty 2
+key Return 0.1
+wait_screen play-wav 30 play
+wait_screen result-wav 40 result share
+key space
+wait_file "$user_dir/Twitter.html" 5 || fail "no Twitter.html in the player's game folder after Space"
+[ "$(stat -c %u "$user_dir/Twitter.html")" = "$player_uid" ] || fail "Twitter.html does not belong to the player"
+grep -q '【ソナベル】short song.wav Normal' "$user_dir/Twitter.html" || fail "the share page lacks the status text"
+[ "$(cat "$E2E_DIR/xdg-open.log")" = "Twitter.html" ] || fail "the opener got: $(cat "$E2E_DIR/xdg-open.log")"
+wait_screen title-last 10 title
+key Escape
+expect_exit 0 20
+nothing_under_usr
+dpkg --verify sonabel || fail "the installed files changed during the play"
+left="$(find "$user_dir" -maxdepth 1 -type f -name '*.wav')"
+[ -z "$left" ] || fail "a temporary WAV is left in the player's folder: $left"
+
+# ---- removed: none of the package's files stays. Folders may stay when
+# another package owns them or something else lives in them.
+apt remove sonabel >"$E2E_DIR/remove.log" 2>&1 || { tail -n 30 "$E2E_DIR/remove.log"; fail "apt-get remove sonabel failed"; }
+is_installed && fail "sonabel is still installed after apt-get remove"
+installed_by_us=""
+left=0
+while IFS= read -r path; do
+    if [ -L "$path" ] || [ -f "$path" ]; then
+        log "left behind: $path"
+        left=1
+    elif [ -d "$path" ] && [ -z "$(ls -A "$path")" ] && ! dpkg-query -S "$path" >/dev/null 2>&1; then
+        log "left behind, empty and no other package's: $path"
+        left=1
+    fi
+done <"$E2E_DIR/listed"
+[ $left -eq 0 ] || fail "apt-get remove left files of the package behind"
+[ ! -e /usr/lib/games/sonabel ] && [ ! -e /usr/share/games/sonabel ] && [ ! -e /usr/share/doc/sonabel ] ||
+    fail "a folder of the package stays after its removal"
+log "installed, played as $player and removed; $(wc -l <"$E2E_DIR/listed") paths listed by dpkg -L"

@@ -12,9 +12,6 @@
 # not (it is read-only); the launcher gives each player a folder of their own
 # (packaging/sonabel.in). play.sh is not concerned: it runs the game in the
 # build's run folder.
-#
-# The Debian package uses Debian's places for games instead (SONABEL_DEB,
-# packaging/deb.cmake, scripts/deb.sh).
 
 include(GNUInstallDirs)
 

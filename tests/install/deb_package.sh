@@ -23,7 +23,7 @@ for tool in apt-get dpkg-deb lintian setpriv lame Xvfb xdotool xwininfo import c
 done
 
 is_installed() { dpkg-query -W -f='${Status}' sonabel 2>/dev/null | grep -q 'install ok installed'; }
-apt() { apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" </dev/null; }
+apt_get() { apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" </dev/null; }
 
 # On any exit: a package this run installed is removed again, then the game,
 # the display and the scratch folder go.
@@ -31,7 +31,7 @@ deb_cleanup() {
     local status=$?
     if [ -n "$installed_by_us" ] && is_installed; then
         log "removing the package after a failed run"
-        apt remove sonabel >"$E2E_DIR/cleanup-remove.log" 2>&1 || cat "$E2E_DIR/cleanup-remove.log"
+        apt_get remove sonabel >"$E2E_DIR/cleanup-remove.log" 2>&1 || cat "$E2E_DIR/cleanup-remove.log"
     fi
     (exit $status)
     e2e_cleanup
@@ -83,10 +83,10 @@ grep -q '^E:' "$E2E_DIR/lintian.log" && fail "lintian reports errors"
 # ---- installed by apt, with what it depends on
 if is_installed; then
     log "sonabel is installed already: removing it first"
-    apt remove sonabel >"$E2E_DIR/remove-old.log" 2>&1 || { cat "$E2E_DIR/remove-old.log"; fail "cannot remove the installed sonabel"; }
+    apt_get remove sonabel >"$E2E_DIR/remove-old.log" 2>&1 || { cat "$E2E_DIR/remove-old.log"; fail "cannot remove the installed sonabel"; }
 fi
 installed_by_us=1
-(cd "$work" && apt install "./dist/$deb_name") >"$E2E_DIR/install.log" 2>&1 ||
+(cd "$work" && apt_get install "./dist/$deb_name") >"$E2E_DIR/install.log" 2>&1 ||
     { tail -n 30 "$E2E_DIR/install.log"; fail "apt-get install ./dist/$deb_name failed"; }
 is_installed || fail "apt-get reported success but sonabel is not installed"
 dpkg -L sonabel >"$E2E_DIR/listed"
@@ -197,7 +197,7 @@ left="$(find "$user_dir" -maxdepth 1 -type f -name '*.wav')"
 
 # ---- removed: none of the package's files stays. Folders may stay when
 # another package owns them or something else lives in them.
-apt remove sonabel >"$E2E_DIR/remove.log" 2>&1 || { tail -n 30 "$E2E_DIR/remove.log"; fail "apt-get remove sonabel failed"; }
+apt_get remove sonabel >"$E2E_DIR/remove.log" 2>&1 || { tail -n 30 "$E2E_DIR/remove.log"; fail "apt-get remove sonabel failed"; }
 is_installed && fail "sonabel is still installed after apt-get remove"
 installed_by_us=""
 left=0

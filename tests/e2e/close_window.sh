@@ -10,8 +10,7 @@ e2e_setup
 temporary=""
 case "$screen" in
     analysis)
-        # The demo song is long enough (about a minute) for the progress
-        # screen to stay up a while; it is converted into demo_song.wav.
+        # The demo song (about a minute) is converted into demo_song.wav.
         [ -f "$SONABEL_RUN_DIR/songs/demo_song.mp3" ] || fail "no demo song in $SONABEL_RUN_DIR/songs"
         answer_dialog "$SONABEL_RUN_DIR/songs/demo_song.mp3"
         temporary="$RUN/demo_song.wav"
@@ -40,9 +39,12 @@ case "$screen" in
         ;;
     difficulty) title_to_difficulty ;;
     analysis)
+        # The progress screen is up for a fraction of a second at full
+        # speed: the game runs slowed down until the close has been asked.
         title_to_difficulty
+        slow_game
         key Return 0.1
-        wait_screen analysis 60 analysis
+        wait_screen analysis 120 analysis
         ;;
     play)
         title_to_difficulty
@@ -60,6 +62,7 @@ if [ -n "$temporary" ]; then
     [ -f "$temporary" ] || fail "no temporary $(basename "$temporary") while on the $screen screen"
 fi
 close_game_window
+full_speed
 expect_exit 0 30
 if [ -n "$temporary" ]; then
     [ ! -e "$temporary" ] || fail "the temporary $(basename "$temporary") is still there after the game ended"

@@ -22,6 +22,7 @@ set_target_properties(e2e_close_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CM
 set(SONABEL_E2E_RUNS
   "full_cycle_wav|full_cycle_wav.sh|"
   "full_cycle_mp3|full_cycle_mp3.sh|"
+  "analysis_progress|analysis_progress.sh|"
   "retry_and_escape|retry_and_escape.sh|"
   "game_over|game_over.sh|"
   "refused_wav|refused_wav.sh|"

@@ -44,6 +44,7 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 e2e_cleanup() {
     local status=$?
     trap - EXIT INT TERM
+    full_speed
     if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
         kill -TERM "$E2E_GAME_PID" 2>/dev/null
         local i
@@ -166,6 +167,35 @@ key() {
     local name="$1" hold="${2:-0.15}"
     focus_game
     xdotool keydown "$name" && sleep "$hold" && xdotool keyup "$name"
+}
+
+# Runs the game at a tenth of its speed, stopping and continuing it in turns
+# as a much slower machine would run it, until full_speed. The window keeps
+# what it last showed while the game is stopped, so screenshots can catch a
+# screen that the game otherwise leaves within a fraction of a second (the
+# progress screen of the analysis).
+E2E_SLOWER=""
+slow_game() {
+    rm -f "$E2E_DIR/full-speed"
+    (
+        while [ ! -e "$E2E_DIR/full-speed" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; do
+            kill -STOP "$E2E_GAME_PID" 2>/dev/null
+            sleep 0.045
+            kill -CONT "$E2E_GAME_PID" 2>/dev/null
+            sleep 0.005
+        done
+        kill -CONT "$E2E_GAME_PID" 2>/dev/null
+    ) &
+    E2E_SLOWER=$!
+}
+
+full_speed() {
+    [ -n "$E2E_SLOWER" ] || return 0
+    touch "$E2E_DIR/full-speed"
+    wait "$E2E_SLOWER" 2>/dev/null
+    E2E_SLOWER=""
+    kill -CONT "$E2E_GAME_PID" 2>/dev/null
+    return 0
 }
 
 keep_png() {

@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -251,6 +252,42 @@ static void release_video() {
     for (Tap& t : taps) t = NO_TAP;
 }
 
+// True for an OpenGL renderer that runs on a software rasteriser (Mesa's
+// llvmpipe on a machine without a graphics driver, or on a virtual display).
+// For the game's 640 x 480 picture SDL's own software renderer is faster
+// than that, and it spares the rasteriser's code generator, some 60 MB held
+// for the whole game.
+static bool renderer_is_software_gl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(text, software)) return true;
+    return false;
+}
+
+// True where no graphics driver can be reached (Linux without a device in
+// /dev/dri: a server, a container, a virtual display), so that any OpenGL
+// could only be a software rasteriser; the game then does not load one.
+static bool no_graphics_device() {
+#ifdef __linux__
+    DIR* dir = opendir("/dev/dri");
+    if (!dir) return true;
+    bool found = false;
+    while (dirent* entry = readdir(dir))
+        if (std::strncmp(entry->d_name, "card", 4) == 0 || std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+    closedir(dir);
+    return !found;
+#else
+    return false;
+#endif
+}
+
 static SDL_Texture* make_target(SDL_Renderer* renderer) {
     SDL_Texture* t =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, SCREEN_W, SCREEN_H);
@@ -312,8 +349,17 @@ int init() {
     if (!v.window) return fail_init("SDL_CreateWindow");
     SDL_SetWindowMinimumSize(v.window, SCREEN_W / 4, SCREEN_H / 4);
 
-    v.renderer = SDL_CreateRenderer(v.window, -1,
-                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    // SDL's software renderer draws into the window's own surface, not into
+    // a texture of a hidden GL renderer.
+    if (no_graphics_device()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        v.renderer = SDL_CreateRenderer(v.window, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (v.renderer && renderer_is_software_gl(v.renderer)) {
+        SDL_DestroyRenderer(v.renderer);
+        v.renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!v.renderer) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!v.renderer) return fail_init("SDL_CreateRenderer");
     keep_driver_libraries(libraries_before);

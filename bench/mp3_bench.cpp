@@ -45,7 +45,8 @@ const Song& song() {
         s.folder = templ;
         const fs::path wav = s.folder / "five_minutes.wav";
         s.mp3 = s.folder / "five_minutes.mp3";
-        if (!bench_music::write_song(wav.string(), SONG_SECONDS) || !bench_music::encode_mp3(wav.string(), s.mp3.string())) {
+        if (!bench_music::write_song(wav.string(), SONG_SECONDS) ||
+            !bench_music::encode_mp3(wav.string(), s.mp3.string())) {
             std::fprintf(stderr, "could not make the benchmark MP3 in %s\n", s.folder.c_str());
             std::abort();
         }

@@ -39,12 +39,14 @@ case "$screen" in
         ;;
     difficulty) title_to_difficulty ;;
     analysis)
-        # The progress screen is up for a fraction of a second at full
-        # speed: the game runs slowed down until the close has been asked.
+        # The progress screen is up for a fraction of a second: the game
+        # runs in slices until it shows, and stays stopped on it until the
+        # close has been asked.
         title_to_difficulty
-        slow_game
         key Return 0.1
-        wait_screen analysis 120 analysis
+        step_game analysis
+        keep_png "$E2E_DIR/analysis.ppm" analysis
+        log "screen: analysis"
         ;;
     play)
         title_to_difficulty
@@ -62,7 +64,7 @@ if [ -n "$temporary" ]; then
     [ -f "$temporary" ] || fail "no temporary $(basename "$temporary") while on the $screen screen"
 fi
 close_game_window
-full_speed
+resume_game
 expect_exit 0 30
 if [ -n "$temporary" ]; then
     [ ! -e "$temporary" ] || fail "the temporary $(basename "$temporary") is still there after the game ended"

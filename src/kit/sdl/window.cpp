@@ -145,9 +145,10 @@ void record_draw(std::function<void()> draw) {
 static void draw_recorded(std::size_t count) {
     Video& v = video();
     v.recording = false;  // the operations draw now
-    for (std::size_t i = 0; i < count && i < v.recorded.size(); ++i) v.recorded[i].draw();
+    count = std::min(count, v.recorded.size());
+    for (std::size_t i = 0; i < count; ++i) v.recorded[i].draw();
     v.recording = true;
-    v.recorded.erase(v.recorded.begin(), v.recorded.begin() + static_cast<std::ptrdiff_t>(std::min(count, v.recorded.size())));
+    v.recorded.erase(v.recorded.begin(), v.recorded.begin() + static_cast<std::ptrdiff_t>(count));
     v.recorded_presented -= std::min(count, v.recorded_presented);
 }
 
@@ -279,8 +280,10 @@ static bool no_graphics_device() {
     DIR* dir = opendir("/dev/dri");
     if (!dir) return true;
     bool found = false;
-    while (dirent* entry = readdir(dir))
-        if (std::strncmp(entry->d_name, "card", 4) == 0 || std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, "card", 4) == 0 || std::strncmp(name, "renderD", 7) == 0) found = true;
+    }
     closedir(dir);
     return !found;
 #else
@@ -351,10 +354,11 @@ int init() {
 
     // SDL's software renderer draws into the window's own surface, not into
     // a texture of a hidden GL renderer.
-    if (no_graphics_device()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+    if (no_graphics_device())
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     else
-        v.renderer = SDL_CreateRenderer(v.window, -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        v.renderer = SDL_CreateRenderer(v.window, -1, accelerated);
     if (v.renderer && renderer_is_software_gl(v.renderer)) {
         SDL_DestroyRenderer(v.renderer);
         v.renderer = nullptr;

@@ -21,3 +21,14 @@ endforeach()
 add_executable(bench_analysis_memory "${CMAKE_CURRENT_LIST_DIR}/analysis_memory.cpp")
 target_include_directories(bench_analysis_memory PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(bench_analysis_memory PRIVATE sonabel_core kit_headless)
+
+# The preparation as the player waits for it, in the real SDL window (run
+# under Xvfb without a desktop), beside the headless analysis of the same
+# song in a program of its own.
+add_executable(bench_prepare_window "${CMAKE_CURRENT_LIST_DIR}/prepare_window.cpp")
+target_include_directories(bench_prepare_window PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
+target_link_libraries(bench_prepare_window PRIVATE sonabel_core kit_sdl benchmark::benchmark)
+add_executable(bench_prepare_headless "${CMAKE_CURRENT_LIST_DIR}/prepare_headless.cpp")
+target_include_directories(bench_prepare_headless PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
+target_link_libraries(bench_prepare_headless PRIVATE sonabel_core kit_headless)
+add_dependencies(bench_prepare_window bench_prepare_headless)

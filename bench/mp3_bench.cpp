@@ -4,7 +4,6 @@
 // and the `lame --decode` command on the same file, which uses the same hip
 // decoder. Both are timed by the wall clock, output file included.
 #include <benchmark/benchmark.h>
-#include <lame/lame.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,48 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr int SONG_SECONDS = 300;
 
-// Encodes the 16-bit stereo WAV at wav_path (canonical 44-byte header) into
-// an MP3 with the encoder's info tag, as ripping tools write them.
-bool encode_mp3(const fs::path& wav_path, const fs::path& mp3_path) {
-    std::FILE* in = std::fopen(wav_path.c_str(), "rb");
-    std::FILE* out = std::fopen(mp3_path.c_str(), "wb");
-    lame_global_flags* gf = lame_init();
-    bool ok = in && out && gf;
-    if (ok) {
-        lame_set_in_samplerate(gf, 44100);
-        lame_set_num_channels(gf, 2);
-        lame_set_mode(gf, JOINT_STEREO);
-        lame_set_brate(gf, 128);
-        lame_set_quality(gf, 5);
-        lame_set_bWriteVbrTag(gf, 1);
-        ok = lame_init_params(gf) >= 0 && std::fseek(in, 44, SEEK_SET) == 0;
-    }
-    constexpr int FRAMES = 8192;
-    std::vector<short> pcm(2 * FRAMES);
-    std::vector<unsigned char> mp3(FRAMES * 5 / 4 + 7200);
-    while (ok) {
-        std::size_t got = std::fread(pcm.data(), 2 * sizeof(short), FRAMES, in);
-        if (got == 0) break;
-        int n = lame_encode_buffer_interleaved(gf, pcm.data(), static_cast<int>(got), mp3.data(),
-                                               static_cast<int>(mp3.size()));
-        ok = n >= 0 && std::fwrite(mp3.data(), 1, static_cast<std::size_t>(n), out) == static_cast<std::size_t>(n);
-    }
-    if (ok) {
-        int n = lame_encode_flush(gf, mp3.data(), static_cast<int>(mp3.size()));
-        ok = n >= 0 && std::fwrite(mp3.data(), 1, static_cast<std::size_t>(n), out) == static_cast<std::size_t>(n);
-    }
-    if (ok) {
-        // the info tag (encoder delay and padding) goes into the first frame
-        unsigned char tag[2880];
-        std::size_t len = lame_get_lametag_frame(gf, tag, sizeof tag);
-        ok = len == 0 || (std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(tag, 1, len, out) == len);
-    }
-    if (gf) lame_close(gf);
-    if (in) std::fclose(in);
-    if (out && std::fclose(out) != 0) ok = false;
-    return ok;
-}
-
 // The song's folder, removed again when the program ends.
 struct Song {
     fs::path folder, mp3;
@@ -88,7 +45,8 @@ const Song& song() {
         s.folder = templ;
         const fs::path wav = s.folder / "five_minutes.wav";
         s.mp3 = s.folder / "five_minutes.mp3";
-        if (!bench_music::write_song(wav.string(), SONG_SECONDS) || !encode_mp3(wav, s.mp3)) {
+        if (!bench_music::write_song(wav.string(), SONG_SECONDS) ||
+            !bench_music::encode_mp3(wav.string(), s.mp3.string())) {
             std::fprintf(stderr, "could not make the benchmark MP3 in %s\n", s.folder.c_str());
             std::abort();
         }

@@ -157,7 +157,10 @@ void analyze_blocks() {
                       static_cast<double>(block_pos) / sample_count * 100);
         kit::draw_text(280, 180, "解析中", white, 0);
         kit::draw_text(280, 220, progress_text, white, 0);
-        kit::present();
+        // The progress screen never waits for the display: the analysis
+        // runs at the speed of its work, and the window shows the newest
+        // percentage at its own rate.
+        kit::present_progress();
     } while (block_pos < sample_count);
 }
 

@@ -48,6 +48,12 @@ int clear_screen();
 // Every frame: shows the back buffer, paced to the display (vsync) or to
 // 60 Hz where vsync is not to be had. 0.
 int present();
+// The analysis' progress screen: shows the back buffer like present, but
+// never waits for the display; the window shows the newest of these frames
+// at the display's own rate (a frame not yet shown goes up at a later
+// pump_messages, unless clear_screen has begun a newer frame first).
+// present() afterwards paces as always. 0.
+int present_progress();
 // Screens and the music choice: waits ms milliseconds while pumping window
 // events. 0, or -1 when the window was closed meanwhile.
 int wait_ms(int ms);

@@ -204,6 +204,8 @@ TEST_F(AnalysisTest, ProgressPerBlock) {
         EXPECT_EQ(headless::pump_count(), static_cast<int>(c.lines.size()));  // pass 1 does not pump
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(headless::frames()[i].clears, 1);
+            // a progress frame, which never waits for the display
+            EXPECT_TRUE(headless::frames()[i].progress);
             EXPECT_STREQ(progress_of(headless::frames()[i]), c.lines[i].c_str());
         }
     }

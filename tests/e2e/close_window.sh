@@ -10,8 +10,7 @@ e2e_setup
 temporary=""
 case "$screen" in
     analysis)
-        # The demo song is long enough (about a minute) for the progress
-        # screen to stay up a while; it is converted into demo_song.wav.
+        # The demo song (about a minute) is converted into demo_song.wav.
         [ -f "$SONABEL_RUN_DIR/songs/demo_song.mp3" ] || fail "no demo song in $SONABEL_RUN_DIR/songs"
         answer_dialog "$SONABEL_RUN_DIR/songs/demo_song.mp3"
         temporary="$RUN/demo_song.wav"
@@ -40,9 +39,14 @@ case "$screen" in
         ;;
     difficulty) title_to_difficulty ;;
     analysis)
+        # The progress screen is up for a fraction of a second: the game
+        # runs in slices until it shows, and stays stopped on it until the
+        # close has been asked.
         title_to_difficulty
         key Return 0.1
-        wait_screen analysis 60 analysis
+        step_game analysis
+        keep_png "$E2E_DIR/analysis.ppm" analysis
+        log "screen: analysis"
         ;;
     play)
         title_to_difficulty
@@ -60,6 +64,7 @@ if [ -n "$temporary" ]; then
     [ -f "$temporary" ] || fail "no temporary $(basename "$temporary") while on the $screen screen"
 fi
 close_game_window
+resume_game
 expect_exit 0 30
 if [ -n "$temporary" ]; then
     [ ! -e "$temporary" ] || fail "the temporary $(basename "$temporary") is still there after the game ended"

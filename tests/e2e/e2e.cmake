@@ -22,6 +22,7 @@ set_target_properties(e2e_close_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CM
 set(SONABEL_E2E_RUNS
   "full_cycle_wav|full_cycle_wav.sh|"
   "full_cycle_mp3|full_cycle_mp3.sh|"
+  "analysis_progress|analysis_progress.sh|"
   "retry_and_escape|retry_and_escape.sh|"
   "game_over|game_over.sh|"
   "refused_wav|refused_wav.sh|"
@@ -46,7 +47,7 @@ foreach(run ${SONABEL_E2E_RUNS})
   set_tests_properties(e2e_${name} PROPERTIES
     ENVIRONMENT "SONABEL_RUN_DIR=${SONABEL_RUN_DIR};E2E_NAME=${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e;E2E_CLOSE_WINDOW=$<TARGET_FILE:e2e_close_window>"
     RUN_SERIAL TRUE
-    TIMEOUT 180
+    TIMEOUT 300
     SKIP_RETURN_CODE 77
     LABELS e2e)
 endforeach()

@@ -16,7 +16,8 @@ grep -q -- "--file-selection" "$E2E_DIR/zenity.log" || fail "the dialog was not 
 move_cursor difficulty 2 Right
 wait_screen difficulty-normal 5 difficulty 2
 key Return 0.1
-wait_screen analysis 10 analysis
+# The analysis of eight seconds of music is over within a frame or two, too
+# soon for a screenshot: analysis_progress.sh watches the progress screen.
 wait_screen play 15 play
 wait_screen result 30 result share
 

@@ -44,6 +44,7 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 e2e_cleanup() {
     local status=$?
     trap - EXIT INT TERM
+    resume_game
     if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
         kill -TERM "$E2E_GAME_PID" 2>/dev/null
         local i
@@ -174,6 +175,42 @@ key() {
     local name="$1" hold="${2:-0.15}"
     focus_game
     xdotool keydown "$name" && sleep "$hold" && xdotool keyup "$name"
+}
+
+# The progress screen of the analysis is up for a fraction of a second, too
+# short for screenshots at the game's full speed. step_game runs the game in
+# slices of SLICE seconds (default 0.01), stopping it between them, and looks
+# at the window after every slice (a stopped game's window keeps what it
+# last showed), until the progress screen shows; it returns with the game
+# stopped on it and its screenshot in $E2E_DIR/NAME.ppm. Waits up to TIMEOUT
+# seconds; a play screen first is a failure. resume_game lets it run on.
+E2E_STOPPED=""
+step_game() {
+    local name="$1" timeout="${2:-150}" slice="${3:-0.01}" step=0
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    E2E_STOPPED=1
+    while :; do
+        kill -CONT "$E2E_GAME_PID" 2>/dev/null
+        sleep "$slice"
+        kill -STOP "$E2E_GAME_PID" 2>/dev/null
+        game_running || fail "the game ended before the progress screen showed"
+        [ "$(now_ms)" -lt "$end" ] || fail "no progress screen within $timeout s"
+        import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || continue
+        if python3 "$E2E_HERE/shot.py" progress "$E2E_DIR/$name.ppm"; then
+            return 0
+        fi
+        step=$((step + 1))
+        if [ $((step % 20)) = 0 ] && python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name.ppm" play >/dev/null; then
+            fail "the play began before a screenshot caught the progress screen"
+        fi
+    done
+}
+
+resume_game() {
+    [ -n "$E2E_STOPPED" ] || return 0
+    E2E_STOPPED=""
+    kill -CONT "$E2E_GAME_PID" 2>/dev/null
+    return 0
 }
 
 keep_png() {

@@ -5,6 +5,7 @@ ImageMagick's import), by what each screen must show.
 usage: shot.py check SHOT.ppm SCREEN [ARG]   exit 0 when the shot looks like SCREEN
        shot.py cursor SHOT.ppm menu|difficulty   prints the highlighted item
        shot.py stats SHOT.ppm X Y W H            prints numbers of a region
+       shot.py progress SHOT.ppm                 quick: status 0 on the analysis' progress screen
 
 Screens: title, menu, difficulty (ARG: the highlighted item 0..4), analysis,
 play, result (ARG: "share" when the share offer must show, "noshare" when it
@@ -232,6 +233,14 @@ def main(argv):
         idx, _ = highlighted(Image(argv[2]), items)
         print(idx)
         return 0
+    if len(argv) == 3 and argv[1] == "progress":
+        # A quick look, for a screenshot after every slice of the game's
+        # time: the progress screen's two white lines on black, silently.
+        img = Image(argv[2])
+        label = count(img, 276, 176, 80, 28, bright)
+        pct = count(img, 276, 216, 90, 28, bright)
+        dark = mean(img, 0, 260, W, 220, 8)
+        return 0 if label >= 30 and pct >= 30 and sum(dark) / 3 < 3 else 1
     if len(argv) == 7 and argv[1] == "stats":
         img = Image(argv[2])
         x, y, w, h = map(int, argv[3:7])

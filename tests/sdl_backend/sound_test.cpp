@@ -102,4 +102,71 @@ TEST_F(SoundTest, VolumeMapsOntoTheMixerScale) {
     }
 }
 
+// The music (a file of a megabyte or more) streams through the mixer's
+// music channel rather than being decoded whole into a chunk; the game's
+// play, stop, playing test and volume work on it as on any sound, and a hit
+// sound plays over it.
+TEST_F(SoundTest, MusicStreamsAndBehavesLikeAnySound) {
+    write_wav(temp.file("song.wav"), 6500);  // 1.1 MB
+    write_wav(temp.file("hit.wav"), 300);
+    int music = kit::load_sound(temp.file("song.wav").c_str(), 3);
+    int hit = kit::load_sound(temp.file("hit.wav").c_str(), 3);
+    ASSERT_GE(music, 1);
+    ASSERT_GE(hit, 1);
+    EXPECT_EQ(kit::sound_playing(music), 0);
+    EXPECT_EQ(kit::set_sound_volume(music, 100), 0);
+    ASSERT_EQ(kit::play_sound(music), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the music took a chunk channel";
+    EXPECT_EQ(Mix_VolumeMusic(-1), 50);
+    EXPECT_EQ(kit::sound_playing(music), 1);
+
+    ASSERT_EQ(kit::play_sound(hit), 0);
+    EXPECT_EQ(kit::sound_playing(hit), 1);
+    EXPECT_EQ(kit::sound_playing(music), 1);
+    EXPECT_EQ(kit::set_sound_volume(music, 255), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 128);
+
+    EXPECT_EQ(kit::stop_sound(music), 0);
+    EXPECT_EQ(kit::sound_playing(music), 0);
+    EXPECT_EQ(kit::sound_playing(hit), 1) << "stopping the music stopped the hit sound";
+
+    // Played again it starts from the top, and reports its end.
+    ASSERT_EQ(kit::play_sound(music), 0);
+    EXPECT_EQ(kit::sound_playing(music), 1);
+    int took = ms_until_silent(music, 30000);
+    EXPECT_NE(took, -1) << "the music never ended";
+    EXPECT_GE(took, 4000);
+
+    ASSERT_EQ(kit::play_sound(music), 0);
+    EXPECT_EQ(kit::delete_sound(music), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(kit::sound_playing(music), -1);
+}
+
+// A file the mixer cannot play gives no handle, streamed or not.
+TEST_F(SoundTest, UnplayableFilesGiveNoHandle) {
+    std::string junk(1536 * 1024, '\0');
+    std::uint32_t noise = 99;
+    for (char& c : junk) {
+        noise = noise * 1664525u + 1013904223u;
+        c = static_cast<char>(noise >> 24);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"noise.mp3", junk},
+        {"noise.wav", junk},
+        {"riff.wav", "RIFF\x24\x00\x18\x00WAVEjunk" + junk},
+        {"short.mp3", junk.substr(0, 4000)},
+        {"zeros.mp3", std::string(2 << 20, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(temp.file(c.name), c.bytes);
+        EXPECT_EQ(kit::load_sound(temp.file(c.name).c_str(), 3), -1);
+    }
+}
+
 }  // namespace

@@ -56,6 +56,43 @@ TEST_F(WindowTest, PresentsArePacedToSixtyPerSecond) {
     EXPECT_GE(kit::clock_ms() - start, 30 * 1000 / 60 - 10);
 }
 
+// The analysis presents a progress frame per block, far faster than any
+// display. Those frames never wait (neither the 60 Hz pacing nor vsync); the
+// window shows them at the display's rate, and the newest one reaches it at
+// the next pump once a display period has passed.
+TEST_F(WindowTest, ProgressFramesNeverWaitAndTheNewestIsShown) {
+    constexpr int FRAMES = 300;
+    kit::present();
+    const auto before = kit::sdl_test::frame_counts();
+    const int start = kit::clock_ms();
+    for (int i = 0; i < FRAMES; ++i) {
+        ASSERT_EQ(kit::pump_messages(), 0);
+        ASSERT_EQ(kit::clear_screen(), 0);
+        kit::draw_box(0, 0, 640, 480, kit::pack_color(i % 256, 255 - i % 256, 7), true);
+        ASSERT_EQ(kit::present_progress(), 0);
+    }
+    const int elapsed = kit::clock_ms() - start;
+    const auto after = kit::sdl_test::frame_counts();
+    EXPECT_EQ(after.presented - before.presented, FRAMES);
+    EXPECT_EQ(after.pacing_waits, before.pacing_waits) << "a progress frame slept for the pace";
+    // Paced like present, these frames would have taken at least 5 s.
+    EXPECT_LT(elapsed, FRAMES * 1000 / 60);
+    // Shown at most once per display period (the offscreen display: 60 Hz).
+    EXPECT_LE(after.shown - before.shown, elapsed / 16 + 2);
+
+    EXPECT_EQ(kit::wait_ms(40), 0);
+    const auto later = kit::sdl_test::frame_counts();
+    EXPECT_TRUE(later.newest_on_show);
+    std::vector<std::uint32_t> shown = kit::sdl_test::read_front_buffer();
+    ASSERT_EQ(shown.size(), 640u * 480u);
+    const int last = (FRAMES - 1) % 256;
+    EXPECT_RGB_NEAR(rgb_of(shown[240 * 640 + 320]), last, 255 - last, 7, 0);
+
+    // present keeps its pace after the progress screen.
+    for (int i = 0; i < 6; ++i) kit::present();
+    EXPECT_GT(kit::sdl_test::frame_counts().pacing_waits, later.pacing_waits);
+}
+
 TEST_F(WindowTest, WaitsAndTheClock) {
     int t0 = kit::clock_ms();
     EXPECT_EQ(kit::wait_ms(50), 0);

@@ -126,6 +126,11 @@ int present() {
     return 0;
 }
 
+int present_progress() {
+    st().current.progress = true;
+    return present();
+}
+
 int wait_ms(int ms) {
     State& s = st();
     if (ms > 0) {

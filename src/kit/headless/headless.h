@@ -40,6 +40,7 @@ struct DrawOp {
 struct Frame {
     std::vector<DrawOp> ops;
     int clears = 0;
+    bool progress = false;  // presented with present_progress
 };
 
 struct MessageBoxCall {

@@ -133,6 +133,10 @@ int load_image(const char* path) {
 }
 
 void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) {
+    if (recording_frame()) {
+        record_draw([=] { draw_image_stretched(x1, y1, x2, y2, image, transparent); });
+        return;
+    }
     Video& v = video();
     auto it = images().find(image);
     if (!v.initialised || it == images().end()) return;
@@ -158,6 +162,10 @@ void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transp
 }
 
 void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) {
+    if (recording_frame()) {
+        record_draw([=] { draw_box(x1, y1, x2, y2, color, filled); });
+        return;
+    }
     Video& v = video();
     if (!v.initialised) return;
     if (x2 < x1) std::swap(x1, x2);

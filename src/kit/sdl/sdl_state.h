@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace kit::sdl {
 
@@ -23,8 +25,31 @@ struct Video {
     bool closed = false;  // window closed: pump answers -1 from now on
     bool vsync = false;
     double next_frame_ms = 0.0;  // 60 Hz pacing: earliest end of the next present
+    // Progress frames (present_progress): the window shows the newest one at
+    // most once per display period, and nothing waits for the display.
+    double display_period_ms = 1000.0 / 60.0;
+    double last_show_ms = 0.0;      // when the window last showed `front`
+    // From the first progress frame to the next present, drawing is
+    // recorded (since the last clear) and done only when the window is due
+    // to show a frame: most progress frames are never shown, and drawing
+    // them would cost a software renderer more than the analysis itself.
+    bool recording = false;
+    struct RecordedOp {
+        std::function<void()> draw;
+    };
+    std::vector<RecordedOp> recorded;
+    std::size_t recorded_presented = 0;  // ops of the last presented frame
+    bool frame_pending = false;          // a presented progress frame not shown yet
+    bool vsync_paused = false;      // vsync off while progress frames come
 };
 Video& video();
+
+// Drawing while progress frames are recorded: true when the caller should
+// hand its drawing to record_draw (with everything it needs captured)
+// rather than draw now. record_draw restores the blend mode and brightness
+// of the moment of recording around the drawing.
+bool recording_frame();
+void record_draw(std::function<void()> draw);
 
 // Drawing state set by set_brightness / set_blend_mode.
 struct DrawState {

@@ -31,6 +31,19 @@ long texts_rasterised();
 // Entries in the text cache now.
 int text_cache_size();
 
+// Frame bookkeeping of the window (readable from any thread): frames
+// presented (present and present_progress), frames the window really
+// showed, whether the newest presented frame is the one on show, and how
+// many presents slept to hold the 60 Hz pace.
+struct FrameCounts {
+    long presented, shown;
+    bool newest_on_show;
+    long pacing_waits;
+};
+FrameCounts frame_counts();
+// The frame the window shows (or is about to show), as read_back_buffer.
+std::vector<std::uint32_t> read_front_buffer();
+
 // The SDL audio driver in use ("" when the game runs silently).
 std::string audio_driver();
 

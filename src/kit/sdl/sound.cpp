@@ -1,8 +1,12 @@
-// Sounds through SDL_mixer. Every sound, the music included, is decoded
-// whole into a chunk when it is loaded (a five-minute MP3: about 0.4 s and
-// 57 MB), so all sounds play, stop, report and change volume alike. A sound
-// loaded with N buffers plays on up to N mixer channels at once; a further
-// play restarts its oldest playback.
+// Sounds through SDL_mixer. Short sounds (the hit sound) are decoded whole
+// into a chunk when they are loaded; a sound loaded with N buffers plays on up
+// to N mixer channels at once, and a further play restarts its oldest
+// playback. Long sounds, the music, are streamed through the mixer's music
+// channel instead: decoding a five-minute MP3 whole would cost about 0.4 s
+// and 57 MB before the play could start, and the converter has decoded it
+// once already. A streamed sound plays once at a time (a further play starts
+// it again from the top) and only one streamed sound plays at a time; play,
+// stop, the playing test and the volume behave as for a chunk.
 //
 // Without a sound device the mixer runs on SDL's dummy driver, which still
 // plays in real time, so sounds end when they should. Should even that fail,
@@ -20,8 +24,14 @@
 
 namespace kit::sdl {
 
+// Files from this size on are streamed (the hit sound is a few kilobytes; a
+// minute of music as MP3 about a megabyte).
+constexpr long long STREAM_FROM_BYTES = 1 << 20;
+
 struct Sound {
     Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;  // streamed instead of a chunk
+    int mixer_volume = MIX_MAX_VOLUME;
     int buffers = 1;
     std::deque<int> channels;  // playbacks, oldest first
     // Silent mode only: length of a WAV file and when its play ends.
@@ -34,6 +44,7 @@ struct SoundState {
     int channel_count = 0;
     std::unordered_map<int, Sound> sounds;
     int next_handle = 1;
+    Mix_Music* streaming = nullptr;  // what the music channel was last told to play
 };
 
 static SoundState& ss() {
@@ -64,7 +75,16 @@ void open_sound() {
     s.channel_count = Mix_AllocateChannels(32);
 }
 
+// The music channel plays this streamed sound (and has not finished it).
+static bool streams_now(const Sound& sound) {
+    return sound.music && ss().streaming == sound.music && Mix_PlayingMusic();
+}
+
 static void halt_playbacks(Sound& sound) {
+    if (sound.music) {
+        if (streams_now(sound)) Mix_HaltMusic();
+        return;
+    }
     for (int ch : sound.channels)
         if (Mix_GetChunk(ch) == sound.chunk) Mix_HaltChannel(ch);
     sound.channels.clear();
@@ -76,7 +96,13 @@ static void free_sound(Sound& sound) {
         halt_playbacks(sound);
         Mix_FreeChunk(sound.chunk);
     }
+    if (sound.music) {
+        halt_playbacks(sound);
+        Mix_FreeMusic(sound.music);  // halts it too, should it still play
+        if (ss().streaming == sound.music) ss().streaming = nullptr;
+    }
     sound.chunk = nullptr;
+    sound.music = nullptr;
 }
 
 // Forgets playbacks that have ended (or whose channel went to another sound).
@@ -124,7 +150,20 @@ int load_sound(const char* path, int buffers) {
     std::string file = native_path(path);
     Sound sound;
     sound.buffers = std::max(1, buffers);
-    if (s.mixer_open) {
+    if (s.mixer_open && file_size(file.c_str()) >= STREAM_FROM_BYTES) {
+        sound.music = Mix_LoadMUS(file.c_str());
+        // The stream's decoder must know the file; a file it only guessed
+        // at by its name plays nothing.
+        if (sound.music && Mix_MusicDuration(sound.music) <= 0.0) {
+            Mix_FreeMusic(sound.music);
+            sound.music = nullptr;
+            Mix_SetError("no playable audio in the file");
+        }
+        if (!sound.music) {
+            std::fprintf(stderr, "kit: cannot load sound %s: %s\n", file.c_str(), Mix_GetError());
+            return -1;
+        }
+    } else if (s.mixer_open) {
         sound.chunk = Mix_LoadWAV(file.c_str());
         if (!sound.chunk) {
             std::fprintf(stderr, "kit: cannot load sound %s: %s\n", file.c_str(), Mix_GetError());
@@ -142,6 +181,13 @@ int load_sound(const char* path, int buffers) {
 int play_sound(int handle) {
     Sound* sound = find(handle);
     if (!sound) return -1;
+    if (sound->music) {
+        // The music channel's volume is the sound's own while it plays.
+        if (Mix_PlayMusic(sound->music, 0) != 0) return -1;
+        Mix_VolumeMusic(sound->mixer_volume);
+        ss().streaming = sound->music;
+        return 0;
+    }
     if (!sound->chunk) {
         sound->silent_end = SDL_GetTicks64() + sound->length_ms;
         return 0;
@@ -167,6 +213,7 @@ int play_sound(int handle) {
 int sound_playing(int handle) {
     Sound* sound = find(handle);
     if (!sound) return -1;
+    if (sound->music) return streams_now(*sound) ? 1 : 0;
     if (!sound->chunk) return SDL_GetTicks64() < sound->silent_end ? 1 : 0;
     drop_finished(*sound);
     return sound->channels.empty() ? 0 : 1;
@@ -183,7 +230,9 @@ int set_sound_volume(int handle, int volume) {
     Sound* sound = find(handle);
     if (!sound) return -1;
     int v = std::clamp(volume, 0, 255);
-    if (sound->chunk) Mix_VolumeChunk(sound->chunk, (v * MIX_MAX_VOLUME + 127) / 255);
+    sound->mixer_volume = (v * MIX_MAX_VOLUME + 127) / 255;
+    if (sound->chunk) Mix_VolumeChunk(sound->chunk, sound->mixer_volume);
+    if (streams_now(*sound)) Mix_VolumeMusic(sound->mixer_volume);
     return 0;
 }
 

@@ -320,6 +320,21 @@ void set_font_size(int size) { ts().size = std::clamp(size, 1, MAX_FONT_SIZE); }
 void set_font_thickness(int thickness) { ts().thickness = std::clamp(thickness, 0, 9); }
 
 void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_t edge_color) {
+    if (recording_frame()) {
+        if (!text) return;
+        const TextState& now = ts();
+        record_draw([=, words = std::string(text), face = now.face, type = now.type, size = now.size,
+                     thickness = now.thickness] {
+            // the default font of the moment of drawing
+            TextState& s = ts();
+            std::string face_now = s.face;
+            int type_now = s.type, size_now = s.size, thickness_now = s.thickness;
+            s.face = face, s.type = type, s.size = size, s.thickness = thickness;
+            draw_text(x, y, words.c_str(), color, edge_color);
+            s.face = face_now, s.type = type_now, s.size = size_now, s.thickness = thickness_now;
+        });
+        return;
+    }
     Video& v = video();
     TextState& s = ts();
     if (!v.initialised || !text || !*text) return;

@@ -8,11 +8,13 @@
 #include <SDL_ttf.h>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <clocale>
@@ -92,6 +94,11 @@ static SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale) {
     return r;
 }
 
+// Frame bookkeeping for the backend's tests, readable from another thread:
+// frames presented (either way), frames the window showed, the presented
+// count at the last show, and presents that slept to hold 60 Hz.
+static std::atomic<long> frames_given{0}, frames_shown{0}, frame_shown_last{0}, pacing_waits{0};
+
 // Copies `front` to the window and shows it. The back buffer stays the
 // drawing target afterwards.
 static void show_front() {
@@ -108,6 +115,71 @@ static void show_front() {
     SDL_RenderCopy(v.renderer, v.front, nullptr, &dst);
     SDL_RenderPresent(v.renderer);
     SDL_SetRenderTarget(v.renderer, v.back);
+    v.last_show_ms = precise_ms();
+    frame_shown_last = frames_given.load();
+    ++frames_shown;
+}
+
+// The back buffer becomes the frame to show.
+static void copy_back_to_front() {
+    Video& v = video();
+    SDL_SetRenderTarget(v.renderer, v.front);
+    SDL_RenderCopy(v.renderer, v.back, nullptr, nullptr);
+    SDL_SetRenderTarget(v.renderer, v.back);
+}
+
+bool recording_frame() { return video().recording; }
+
+void record_draw(std::function<void()> draw) {
+    DrawState state = draw_state();
+    video().recorded.push_back({[state, draw = std::move(draw)] {
+        DrawState saved = draw_state();
+        draw_state() = state;
+        draw();
+        draw_state() = saved;
+    }});
+}
+
+// Draws the first `count` recorded operations into the back buffer, for
+// real, and forgets them.
+static void draw_recorded(std::size_t count) {
+    Video& v = video();
+    v.recording = false;  // the operations draw now
+    count = std::min(count, v.recorded.size());
+    for (std::size_t i = 0; i < count; ++i) v.recorded[i].draw();
+    v.recording = true;
+    v.recorded.erase(v.recorded.begin(), v.recorded.begin() + static_cast<std::ptrdiff_t>(count));
+    v.recorded_presented -= std::min(count, v.recorded_presented);
+}
+
+// Ends the recording: everything recorded is drawn, as if drawn at once.
+static void stop_recording() {
+    Video& v = video();
+    if (!v.recording) return;
+    draw_recorded(v.recorded.size());
+    v.recording = false;
+    v.frame_pending = false;
+}
+
+// The newest presented progress frame goes to the window once a display
+// period has passed since the window last showed one.
+static void show_pending_when_due() {
+    Video& v = video();
+    if (!v.initialised || !v.frame_pending || precise_ms() - v.last_show_ms < v.display_period_ms) return;
+    draw_recorded(v.recorded_presented);
+    copy_back_to_front();
+    show_front();
+    v.frame_pending = false;
+}
+
+// Renderers whose vsync can be switched without losing the target textures
+// (Direct3D 9 resets its device for it, and the back buffer with it).
+static bool vsync_switch_is_cheap(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    for (const char* name : {"opengl", "opengles2", "direct3d11", "direct3d12", "metal"})
+        if (std::strcmp(info.name, name) == 0) return true;
+    return false;
 }
 
 void refresh_window() {
@@ -164,6 +236,7 @@ int pump_events() {
     // A window uncovered or resized between two presents (a long wait) shows
     // the last frame again rather than garbage.
     if (redraw && v.initialised && !v.closed) show_front();
+    if (!v.closed) show_pending_when_due();
     reap_children();
     return v.closed ? -1 : 0;
 }
@@ -178,6 +251,44 @@ static void release_video() {
     v = Video{};
     v.closed = closed;
     for (Tap& t : taps) t = NO_TAP;
+}
+
+// True for an OpenGL renderer that runs on a software rasteriser (Mesa's
+// llvmpipe on a machine without a graphics driver, or on a virtual display).
+// For the game's 640 x 480 picture SDL's own software renderer is faster
+// than that, and it spares the rasteriser's code generator, some 60 MB held
+// for the whole game.
+static bool renderer_is_software_gl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(text, software)) return true;
+    return false;
+}
+
+// True where no graphics driver can be reached (Linux without a device in
+// /dev/dri: a server, a container, a virtual display), so that any OpenGL
+// could only be a software rasteriser; the game then does not load one.
+static bool no_graphics_device() {
+#ifdef __linux__
+    DIR* dir = opendir("/dev/dri");
+    if (!dir) return true;
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, "card", 4) == 0 || std::strncmp(name, "renderD", 7) == 0) found = true;
+    }
+    closedir(dir);
+    return !found;
+#else
+    return false;
+#endif
 }
 
 static SDL_Texture* make_target(SDL_Renderer* renderer) {
@@ -241,8 +352,18 @@ int init() {
     if (!v.window) return fail_init("SDL_CreateWindow");
     SDL_SetWindowMinimumSize(v.window, SCREEN_W / 4, SCREEN_H / 4);
 
-    v.renderer = SDL_CreateRenderer(v.window, -1,
-                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    // SDL's software renderer draws into the window's own surface, not into
+    // a texture of a hidden GL renderer.
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+    if (no_graphics_device())
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        v.renderer = SDL_CreateRenderer(v.window, -1, accelerated);
+    if (v.renderer && renderer_is_software_gl(v.renderer)) {
+        SDL_DestroyRenderer(v.renderer);
+        v.renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!v.renderer) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!v.renderer) return fail_init("SDL_CreateRenderer");
     keep_driver_libraries(libraries_before);
@@ -257,6 +378,9 @@ int init() {
         SDL_RenderSetVSync(v.renderer, 0);
         v.vsync = false;
     }
+
+    if (SDL_GetWindowDisplayMode(v.window, &mode) == 0 && mode.refresh_rate > 0)
+        v.display_period_ms = 1000.0 / mode.refresh_rate;
 
     v.front = make_target(v.renderer);
     v.back = make_target(v.renderer);
@@ -293,6 +417,15 @@ int pump_messages() { return pump_events(); }
 int clear_screen() {
     Video& v = video();
     if (!v.initialised) return -1;
+    if (v.recording) {
+        // What was drawn before no longer matters, nor does a progress
+        // frame that the window did not get to show: a newer one begins.
+        v.recorded.clear();
+        v.recorded_presented = 0;
+        v.frame_pending = false;
+        record_draw([] { clear_screen(); });
+        return 0;
+    }
     SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     return SDL_RenderClear(v.renderer) == 0 ? 0 : -1;
@@ -302,8 +435,13 @@ int present() {
     Video& v = video();
     if (!v.initialised) return 0;
     ++frames_presented;
-    SDL_SetRenderTarget(v.renderer, v.front);
-    SDL_RenderCopy(v.renderer, v.back, nullptr, nullptr);
+    if (v.vsync_paused) {
+        SDL_RenderSetVSync(v.renderer, 1);
+        v.vsync_paused = false;
+    }
+    ++frames_given;
+    stop_recording();
+    copy_back_to_front();
     show_front();
 
     // 60 Hz pacing. With a working vsync at 60 Hz the present above already
@@ -317,11 +455,31 @@ int present() {
         SDL_Delay(static_cast<Uint32>(v.next_frame_ms - now));
         while (precise_ms() < v.next_frame_ms - 0.2) SDL_Delay(0);
         now = precise_ms();
+        ++pacing_waits;
     }
     if (v.next_frame_ms > 0.0 && now - v.next_frame_ms < period)
         v.next_frame_ms += period;
     else
         v.next_frame_ms = now + period;
+    return 0;
+}
+
+int present_progress() {
+    Video& v = video();
+    if (!v.initialised) return 0;
+    ++frames_presented;
+    // Nothing here may wait for the display: not the 60 Hz pacing of
+    // present, and not the renderer's vsync either while progress comes.
+    if (v.vsync && !v.vsync_paused && vsync_switch_is_cheap(v.renderer) && SDL_RenderSetVSync(v.renderer, 0) == 0)
+        v.vsync_paused = true;
+    // The frame is shown when the window is due to show one, here or at a
+    // later pump; until then it is only a record of its drawing, and one
+    // that a newer frame replaces first is never drawn at all.
+    ++frames_given;
+    v.recording = true;
+    v.recorded_presented = v.recorded.size();
+    v.frame_pending = true;
+    show_pending_when_due();
     return 0;
 }
 
@@ -378,10 +536,31 @@ PictureRect picture_in_window(int window_w, int window_h) {
     return PictureRect{r.x, r.y, r.w, r.h, whole};
 }
 
+FrameCounts frame_counts() {
+    using namespace kit::sdl;
+    return FrameCounts{frames_given, frames_shown, frame_shown_last == frames_given, pacing_waits};
+}
+
+std::vector<std::uint32_t> read_front_buffer() {
+    Video& v = video();
+    std::vector<std::uint32_t> pixels;
+    if (!v.initialised) return pixels;
+    pixels.resize(static_cast<size_t>(SCREEN_W) * SCREEN_H);
+    SDL_SetRenderTarget(v.renderer, v.front);
+    if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), SCREEN_W * 4) != 0)
+        pixels.clear();
+    SDL_SetRenderTarget(v.renderer, v.back);
+    return pixels;
+}
+
 std::vector<std::uint32_t> read_back_buffer() {
     Video& v = video();
     std::vector<std::uint32_t> pixels;
     if (!v.initialised) return pixels;
+    if (v.recording) {  // what the back buffer holds by now
+        v.recorded_presented = 0;
+        draw_recorded(v.recorded.size());
+    }
     pixels.resize(static_cast<size_t>(SCREEN_W) * SCREEN_H);
     SDL_SetRenderTarget(v.renderer, v.back);
     if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), SCREEN_W * 4) != 0)

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Compares the samples of two PCM WAV files: the game's conversion of an MP3
+and `lame --decode` of the same MP3.
+
+usage: same_samples.py GAME.wav REFERENCE.wav
+
+Both come from LAME's hip decoder. lame --decode leaves out the decoder's
+and the encoder's delay at the start (and the padding at the end), which the
+game keeps, so the reference is looked for at a small offset into the game's
+samples; every one of its samples must then be equal.
+"""
+import struct
+import sys
+
+
+def read_wav(path):
+    data = open(path, "rb").read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        sys.exit(f"{path}: no RIFF WAVE file")
+    pos, fmt, pcm = 12, None, None
+    while pos + 8 <= len(data):
+        tag, size = data[pos:pos + 4], struct.unpack_from("<I", data, pos + 4)[0]
+        body = data[pos + 8:pos + 8 + size]
+        if tag == b"fmt ":
+            fmt = struct.unpack_from("<HHIIHH", body)
+        elif tag == b"data":
+            pcm = body
+            break
+        pos += 8 + size + (size & 1)
+    if not fmt or pcm is None:
+        sys.exit(f"{path}: no fmt or data chunk")
+    return fmt, pcm
+
+
+def main():
+    (gfmt, game), (rfmt, ref) = read_wav(sys.argv[1]), read_wav(sys.argv[2])
+    if gfmt[:3] != rfmt[:3] or gfmt[5] != 16 or rfmt[5] != 16:
+        sys.exit(f"formats differ: game {gfmt}, reference {rfmt}")
+    frame = gfmt[1] * 2
+    if len(ref) < 44100 * frame // 2:
+        sys.exit(f"the reference is too short ({len(ref)} bytes)")
+    # lame's start delay is at most a few thousand samples. A stretch from
+    # the middle of the music (not a silent start) finds it.
+    mid = len(ref) // 2 // frame * frame
+    probe = ref[mid:mid + 4096 * frame]
+    if probe.count(0) == len(probe):
+        sys.exit("the reference is silent in the middle")
+    for offset in range(0, 8192 * frame, frame):
+        if game[mid + offset:mid + offset + len(probe)] == probe:
+            break
+    else:
+        sys.exit("the reference's samples are nowhere near the same place in the game's WAV")
+    if game[offset:offset + len(ref)] != ref:
+        same = next(i for i in range(len(ref)) if game[offset + i:offset + i + 1] != ref[i:i + 1])
+        sys.exit(f"samples differ from byte {same} of the reference on (offset {offset // frame} frames)")
+    print(f"same samples: {len(ref) // frame} frames of the reference at frame {offset // frame} of the game's "
+          f"{len(game) // frame}")
+
+
+main()

@@ -6,6 +6,14 @@
 # scripts/windows.sh puts everything together into the zip.
 
 find_package(SDL2 CONFIG REQUIRED)
+# SDL2_image decodes PNG and JPEG with its own stb_image, yet its package
+# file asks for the libpng and libjpeg targets all the same: empty ones
+# answer it.
+foreach(target PNG::PNG JPEG::JPEG)
+  if(NOT TARGET ${target})
+    add_library(${target} INTERFACE IMPORTED)
+  endif()
+endforeach()
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
@@ -39,7 +47,15 @@ set(SONABEL_ICON "" CACHE FILEPATH "The game's icon (.ico) for the executable")
 set(rc "${CMAKE_SOURCE_DIR}/src/kit/win/sonabel.rc")
 set_property(SOURCE "${rc}" APPEND PROPERTY INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/src/kit/win")
 if(SONABEL_ICON)
-  set_property(SOURCE "${rc}" APPEND PROPERTY COMPILE_DEFINITIONS "SONABEL_ICON=\"${SONABEL_ICON}\"")
+  # Found by name in its folder (windres looks for resource files on its
+  # include path).
+  get_filename_component(icon_dir "${SONABEL_ICON}" DIRECTORY)
+  get_filename_component(icon_name "${SONABEL_ICON}" NAME)
+  if(NOT icon_name STREQUAL "sonabel.ico")
+    message(FATAL_ERROR "SONABEL_ICON must be a file named sonabel.ico")
+  endif()
+  set_property(SOURCE "${rc}" APPEND PROPERTY INCLUDE_DIRECTORIES "${icon_dir}")
+  set_property(SOURCE "${rc}" APPEND PROPERTY COMPILE_DEFINITIONS SONABEL_HAS_ICON)
   set_property(SOURCE "${rc}" APPEND PROPERTY OBJECT_DEPENDS "${SONABEL_ICON}")
 endif()
 set_property(SOURCE "${rc}" APPEND PROPERTY OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/kit/win/sonabel.manifest")

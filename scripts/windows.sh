@@ -45,7 +45,7 @@ done
 # ---- the icon: the middle of the title picture
 mkdir -p "$build"
 convert "$data/Resorce/TOP.png" -gravity center -crop 480x480+0+0 +repage -resize 256x256 \
-  -define icon:auto-resize=256,64,48,32,16 "$build/sonabel.ico.new"
+  -define icon:auto-resize=256,64,48,32,16 "ico:$build/sonabel.ico.new"
 cmp -s "$build/sonabel.ico.new" "$build/sonabel.ico" && rm "$build/sonabel.ico.new" \
   || mv "$build/sonabel.ico.new" "$build/sonabel.ico"
 

@@ -87,10 +87,13 @@ for p in "${packages[@]}"; do
   dsc[$p]=$file
   v=${file#*_}; version[$p]=${v%.dsc}
 done
+# The recipe: raise it when a build step below changes what is built.
+recipe=1
 key=$({
+  echo "recipe $recipe"
   for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done
   "$cxx" --version | head -n1
-  sha256sum "$0" "$repo/cmake/mingw-w64-x86_64.cmake" | cut -d' ' -f1
+  sha256sum "$repo/cmake/mingw-w64-x86_64.cmake" | cut -d' ' -f1
 } | sha256sum | cut -c1-16)
 root=$cache/$key
 prefix=$root/prefix
@@ -104,12 +107,15 @@ exec 9>"$root/lock"
 flock 9
 if [ -f "$root/done" ]; then echo "$prefix"; exit 0; fi
 start=$(date +%s)
-rm -rf "$root/work" "$prefix"
+# A package built before an interrupted run stays; the others start anew.
+rm -rf "$root/work"
 mkdir -p "$root/work" "$prefix"
+built() { [ -f "$root/built-$1" ]; }
 
 # ---- sources: downloaded once (apt checks them against the signed lists),
 # unpacked with Debian's own patches applied
 for p in "${packages[@]}"; do
+  built "$p" && continue
   if [ ! -f "$cache/sources/${dsc[$p]}" ]; then
     say "fetching $p ${version[$p]}"
     (cd "$cache/sources" && apt-get "${apt_opts[@]}" source --download-only "$p" >&2) \
@@ -117,11 +123,13 @@ for p in "${packages[@]}"; do
   fi
   dpkg-source --no-check -x "$cache/sources/${dsc[$p]}" "$root/work/$p" >/dev/null \
     || fail "unpacking $p failed"
+  cp "$root/work/$p/debian/copyright" "$root/copyright-$p"
 done
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 cmake_build() {
   local p=$1; shift
+  built "$p" && return
   say "building $p ${version[$p]}"
   cmake -S "$root/work/$p" -B "$root/work/$p-build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
@@ -131,6 +139,7 @@ cmake_build() {
     && cmake --build "$root/work/$p-build" -j "$jobs" >>"$root/work/$p.log" 2>&1 \
     && cmake --install "$root/work/$p-build" >>"$root/work/$p.log" 2>&1 \
     || { tail -n 30 "$root/work/$p.log" >&2; fail "$p failed (log: $root/work/$p.log)"; }
+  touch "$root/built-$p"
 }
 
 cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -144,18 +153,24 @@ cmake_build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_MP3_DRMP3=ON -DSD
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SAMPLES=OFF
 
+if ! built lame; then
 say "building lame ${version[lame]}"
 (
   cd "$root/work/lame"
+  # The export list names lame_init_old, which lame.c keeps to itself: a
+  # DLL's link refuses an export that is not there.
+  sed -i '/^lame_init_old$/d' include/libmp3lame.sym
   ./configure --host=$triple --prefix="$prefix" --disable-frontend --enable-shared --disable-static \
     CC="$cc" LDFLAGS="-static-libgcc" \
     && make -j "$jobs" && make install
 ) >"$root/work/lame.log" 2>&1 || { tail -n 30 "$root/work/lame.log" >&2; fail "lame failed (log: $root/work/lame.log)"; }
+touch "$root/built-lame"
+fi
 
 # The licenses travel with the package.
 mkdir -p "$prefix/licenses"
 for p in "${packages[@]}"; do
-  cp "$root/work/$p/debian/copyright" "$prefix/licenses/$p-copyright.txt"
+  cp "$root/copyright-$p" "$prefix/licenses/$p-copyright.txt"
 done
 { for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done; } >"$prefix/versions.txt"
 rm -rf "$root/work"

@@ -39,20 +39,24 @@ def main():
     frame = gfmt[1] * 2
     if len(ref) < 44100 * frame // 2:
         sys.exit(f"the reference is too short ({len(ref)} bytes)")
-    # lame's start delay is at most a few thousand samples. A stretch from
-    # the middle of the music (not a silent start) finds it.
-    mid = len(ref) // 2 // frame * frame
-    probe = ref[mid:mid + 4096 * frame]
+    # lame's start delay is at most a few thousand frames. Every place in
+    # that reach where the reference's opening appears is a candidate (a
+    # periodic tune has several); one of them must hold all of it.
+    probe = ref[:4096 * frame]
     if probe.count(0) == len(probe):
-        sys.exit("the reference is silent in the middle")
-    for offset in range(0, 8192 * frame, frame):
-        if game[mid + offset:mid + offset + len(probe)] == probe:
+        sys.exit("the reference opens with silence")
+    game_view = memoryview(game)
+    offset, start = None, 0
+    while True:
+        at = game.find(probe, start, 8192 * frame + len(probe))
+        if at < 0:
             break
-    else:
-        sys.exit("the reference's samples are nowhere near the same place in the game's WAV")
-    if game[offset:offset + len(ref)] != ref:
-        same = next(i for i in range(len(ref)) if game[offset + i:offset + i + 1] != ref[i:i + 1])
-        sys.exit(f"samples differ from byte {same} of the reference on (offset {offset // frame} frames)")
+        if at % frame == 0 and game_view[at:at + len(ref)] == ref:
+            offset = at
+            break
+        start = at + 1
+    if offset is None:
+        sys.exit("the reference's samples are not in the game's WAV within 8192 frames of its start")
     print(f"same samples: {len(ref) // frame} frames of the reference at frame {offset // frame} of the game's "
           f"{len(game) // frame}")
 

@@ -121,3 +121,31 @@ wait_window_gone() {
         sleep 0.1
     done
 }
+
+# The game's other windows on the screen: its dialogs and message boxes.
+# Wine gives every window of the program its class; the ones that count have
+# a title and are shown (not the 1 x 1 input method window, not the hidden
+# parts of a dialog).
+wine_other_windows() {
+    xwininfo -root -children 2>/dev/null \
+        | awk '/^ +0x[0-9a-f]+ "/ && /\("sonabel\.exe" "sonabel\.exe"\)/ && !/"Default IME"/ {print $1}' \
+        | while read -r id; do
+            [ "$((id))" = "$((E2E_WINDOW))" ] && continue
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+        done
+}
+
+# Waits for a dialog or message box of the game and prints its id.
+wait_wine_window() {
+    local timeout="$1" box=""
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    until box="$(wine_other_windows | head -n 1)" && [ -n "$box" ]; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for a dialog"
+        [ "$(now_ms)" -lt "$end" ] || fail "no dialog or message box within $timeout s"
+        sleep 0.2
+    done
+    echo "$box"
+}
+
+# The title of a window, as Wine sets it.
+window_title() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: [0-9a-fx]* //p'; }

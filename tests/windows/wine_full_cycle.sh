@@ -77,4 +77,6 @@ wait_screen menu-again 20 menu
 move_cursor menu 2 Down
 key Return
 expect_exit 0 60
+left="$(cd "$RUN" && ls -- *.wav)"
+[ "$left" = "ピチューン効果音.wav" ] || fail "WAV files left beside the game: $left"
 audio_not_silent || fail "the music was not heard: the disk audio holds only silence"

@@ -1,7 +1,9 @@
 # The Windows game, end to end: scripts/windows.sh makes the zip (the
 # libraries from the cached dependency chain, the data from this build's run
-# folder), a private Wine prefix is made in the build folder, and the runs
-# unpack the zip and play it under Wine on a private X server.
+# folder; the cross build in windows-game, as windows/ is the desktop
+# services' compile check), a private Wine prefix is made in the build
+# folder, and the runs unpack the zip and play it under Wine on a private X
+# server.
 
 set(SONABEL_WIN_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(SONABEL_WIN_ZIP "${CMAKE_BINARY_DIR}/dist/sonabel-1.3-win64.zip")
@@ -12,10 +14,19 @@ set(SONABEL_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
 add_test(NAME windows_zip
   COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/windows.sh")
 set_tests_properties(windows_zip PROPERTIES
-  ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist"
+  ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist"
   FIXTURES_SETUP windows_zip
   RUN_SERIAL TRUE
   TIMEOUT 2400
+  LABELS windows)
+
+# The zip's listing, its names' encoding, the README, and the program's
+# imports and manifest.
+add_test(NAME windows_zip_contents
+  COMMAND python3 "${SONABEL_WIN_DIR}/zip_contents.py" "${SONABEL_WIN_ZIP}")
+set_tests_properties(windows_zip_contents PROPERTIES
+  FIXTURES_REQUIRED windows_zip
+  TIMEOUT 60
   LABELS windows)
 
 add_test(NAME windows_wine_prefix

@@ -18,7 +18,7 @@ triple=x86_64-w64-mingw32
 cc=$triple-gcc-posix
 cxx=$triple-g++-posix
 jobs=${SONABEL_WIN_JOBS:-$(nproc)}
-cache=${SONABEL_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sonabel-win}
+cache=${SONABEL_WIN_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/sonabel-win}
 packages=(freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lame)
 
 say() { echo "windows_deps: $*" >&2; }

@@ -16,10 +16,16 @@ test_packages=(
   clang libclang-rt-14-dev nodejs lame sox
   g++-mingw-w64-x86-64
 )
+# The Windows build and its runs under Wine (scripts/windows.sh,
+# tests/windows): the cross compiler, apt-get source's unpacker, make for
+# LAME's own build, and Wine.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix dpkg-dev make xz-utils wine64 wine
+)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${test_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
   *) echo "usage: $0 play|test" >&2; exit 2 ;;
 esac
 

@@ -1,5 +1,5 @@
-// Text with the default font: faces found through fontconfig with Japanese
-// preferred, rasterised by SDL_ttf with an outline in the edge colour, and
+// Text with the default font: faces found by the platform's font lookup
+// (font_lookup.h) with Japanese preferred, rasterised by SDL_ttf with an outline in the edge colour, and
 // kept in a cache so unchanged text costs no rasterising.
 //
 // Sizes: the font size is the em height in pixels (a full-width character is
@@ -8,10 +8,10 @@
 // else SDL_ttf's emboldening); up to 6 is the regular weight.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
+#include "kit/sdl/font_lookup.h"
 #include "kit/sdl/sdl_test_access.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,18 +26,11 @@ constexpr int TEXT_CACHE_LIMIT = 256;
 constexpr int FONT_CACHE_LIMIT = 24;
 constexpr int MAX_FONT_SIZE = 512;
 
-struct FontChoice {
-    std::string file;  // "" when nothing was found
-    int index = 0;
-    bool synthetic_bold = false;
-};
-
 struct TextState {
     std::string face = "";
     int type = FONT_NORMAL;
     int size = 16;
     int thickness = 6;
-    bool fontconfig_ready = false;
     std::map<std::pair<std::string, bool>, FontChoice> faces;
     // Open fonts, most recently used first.
     struct OpenFont {
@@ -62,10 +55,6 @@ static TextState& ts() {
     return s;
 }
 
-// ------------------------------------------------------------ font choice
-
-static const FcChar8* fc(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
-
 static bool contains_ci(const std::string& hay, const char* needle) {
     std::string h = hay, n = needle;
     for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,162 +62,12 @@ static bool contains_ci(const std::string& hay, const char* needle) {
     return h.find(n) != std::string::npos;
 }
 
-// Faces of the brush-and-serif kind (mincho, textbook, kaisho), which a
-// missing face of that kind is best replaced with.
-static bool serif_like(const std::string& name) {
+bool serif_like(const std::string& name) {
     static const char* marks[] = {"mincho", "明朝", "教科書", "楷書", "行書", "kyokasho", "kaisho", "gyosho", "serif"};
     if (contains_ci(name, "sans")) return false;
     for (const char* m : marks)
         if (contains_ci(name, m)) return true;
     return false;
-}
-
-static std::vector<std::string> families_of(FcPattern* font) {
-    std::vector<std::string> names;
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        names.emplace_back(reinterpret_cast<const char*>(name));
-    return names;
-}
-
-// Family names compare without regard to blanks and ASCII case, as
-// fontconfig compares them.
-static std::string folded(const std::string& name) {
-    std::string out;
-    for (char c : name)
-        if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-static bool is_family(FcPattern* font, const std::string& face) {
-    for (const std::string& name : families_of(font))
-        if (folded(name) == folded(face)) return true;
-    return false;
-}
-
-static bool any_family_serif_like(FcPattern* font) {
-    for (const std::string& name : families_of(font))
-        if (serif_like(name)) return true;
-    return false;
-}
-
-static bool covers_japanese(FcPattern* font) {
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
-    return FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30A2) && FcCharSetHasChar(chars, 0x6F22);
-}
-
-// fontconfig's best font for a family name, Japanese preferred.
-static FcPattern* match_family(const char* family, bool bold) {
-    FcPattern* p = FcPatternCreate();
-    if (!p) return nullptr;
-    if (family && *family) FcPatternAddString(p, FC_FAMILY, fc(family));
-    FcPatternAddString(p, FC_LANG, fc("ja"));
-    FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddBool(p, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
-    FcResult result;
-    FcPattern* m = FcFontMatch(nullptr, p, &result);
-    FcPatternDestroy(p);
-    return m;
-}
-
-// A Japanese font from the list of installed ones, serif-like when asked.
-static FcPattern* scan_japanese(bool want_serif) {
-    FcPattern* p = FcPatternCreate();
-    FcPatternAddString(p, FC_LANG, fc("ja"));
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_CHARSET, nullptr);
-    FcFontSet* set = FcFontList(nullptr, p, os);
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(p);
-    FcPattern* best = nullptr;
-    std::string best_file;
-    if (set) {
-        for (int i = 0; i < set->nfont; ++i) {
-            FcPattern* f = set->fonts[i];
-            if (!covers_japanese(f) || (want_serif && !any_family_serif_like(f))) continue;
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch) continue;
-            std::string name = reinterpret_cast<const char*>(file);
-            if (!best || name < best_file) {  // the same choice on every run
-                best = f;
-                best_file = name;
-            }
-        }
-        if (best) best = FcPatternDuplicate(best);
-        FcFontSetDestroy(set);
-    }
-    return best;
-}
-
-static FontChoice choice_from(FcPattern* font, bool bold) {
-    FontChoice c;
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return c;
-    c.file = reinterpret_cast<const char*>(file);
-    int index = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) c.index = index;
-    // A regular face asked for bold comes back marked "embolden" (and with
-    // the asked weight): SDL_ttf then does the emboldening.
-    int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
-    FcBool embolden = FcFalse;
-    FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
-    c.synthetic_bold = bold && (embolden || weight < FC_WEIGHT_DEMIBOLD);
-    return c;
-}
-
-// The font file for a face. A face that is installed is used as it is; a
-// missing one ("メイリオ", "HGS教科書体" on Linux) is replaced by an
-// installed Japanese face of its kind: mincho for textbook and mincho faces,
-// gothic for the rest.
-static FontChoice find_font(const std::string& face, bool bold) {
-    TextState& s = ts();
-    if (!s.fontconfig_ready) s.fontconfig_ready = FcInit();
-    if (!s.fontconfig_ready) return {};
-
-    FontChoice choice;
-    FcPattern* first = match_family(face.c_str(), bold);
-    if (first && !face.empty() && is_family(first, face)) {
-        choice = choice_from(first, bold);
-        FcPatternDestroy(first);
-        return choice;
-    }
-    if (serif_like(face)) {
-        static const char* mincho_faces[] = {"IPAexMincho", "IPAMincho",   "Noto Serif CJK JP", "Source Han Serif JP",
-                                             "TakaoMincho", "IPAPMincho", "serif"};
-        for (const char* family : mincho_faces) {
-            FcPattern* m = match_family(family, bold);
-            bool good = m && covers_japanese(m) && any_family_serif_like(m);
-            if (good) choice = choice_from(m, bold);
-            if (m) FcPatternDestroy(m);
-            if (good) break;
-        }
-        if (choice.file.empty()) {
-            if (FcPattern* m = scan_japanese(true)) {
-                choice = choice_from(m, bold);
-                FcPatternDestroy(m);
-            }
-        }
-    }
-    if (choice.file.empty() && first && covers_japanese(first)) choice = choice_from(first, bold);
-    if (choice.file.empty()) {
-        FcPattern* m = match_family("sans-serif", bold);
-        if (m && covers_japanese(m)) choice = choice_from(m, bold);
-        if (m) FcPatternDestroy(m);
-    }
-    if (choice.file.empty()) {
-        if (FcPattern* m = scan_japanese(false)) {
-            choice = choice_from(m, bold);
-            FcPatternDestroy(m);
-        }
-    }
-    // No Japanese font at all: whatever fontconfig offers, so at least
-    // Latin text shows.
-    if (choice.file.empty() && first) choice = choice_from(first, bold);
-    if (first) FcPatternDestroy(first);
-    return choice;
 }
 
 static const FontChoice& font_for(const std::string& face, bool bold) {
@@ -301,8 +140,7 @@ void shutdown_text() {
     for (auto& f : s.fonts) TTF_CloseFont(f.font);
     s.fonts.clear();
     s.faces.clear();
-    if (s.fontconfig_ready) FcFini();
-    s.fontconfig_ready = false;
+    release_font_lookup();
     s.face = "";
     s.type = FONT_NORMAL;
     s.size = 16;

@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
+#else
+#include <SDL_syswm.h>
 #endif
 
 #include <algorithm>
@@ -53,6 +55,11 @@ static void keep_driver_libraries(const std::set<std::string>& before) {
         if (!before.count(name)) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+#else
+static std::set<std::string> loaded_libraries() { return {}; }
+static void keep_driver_libraries(const std::set<std::string>&) {}
+#endif
+
 Video& video() {
     static Video v;
     return v;
@@ -62,10 +69,6 @@ static bool windowed_mode = true;
 static std::string title_text;
 
 const std::string& window_title() { return title_text; }
-#else
-static std::set<std::string> loaded_libraries() { return {}; }
-static void keep_driver_libraries(const std::set<std::string>&) {}
-#endif
 
 // Fine-grained milliseconds for the frame pacing.
 static double precise_ms() {
@@ -333,7 +336,12 @@ int init() {
     // Images are stretched without smoothing, as the game's pictures expect.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-#ifndef _WIN32
+#ifdef _WIN32
+    // The manifest makes the game aware of each monitor's scale: SDL then
+    // sizes the window in the monitor's scale too, so 640 x 480 is not a
+    // postage stamp on a 200 % display (the picture is scaled to fit).
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+#else
     // The window system's older title property is written in the locale's
     // character set: the player's (UTF-8) one, not the C default, so the
     // Japanese title reads right there too. Numbers keep the C format.
@@ -524,7 +532,19 @@ int random_int(int max) {
     return std::uniform_int_distribution<int>(0, max)(engine);
 }
 
+#ifdef _WIN32
+// The desktop services (kit/win) want the window's HWND, as the owner of
+// their dialogs.
+std::intptr_t main_window() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!video().window || !SDL_GetWindowWMInfo(video().window, &info) || info.subsystem != SDL_SYSWM_WINDOWS)
+        return 0;
+    return reinterpret_cast<std::intptr_t>(info.info.win.window);
+}
+#else
 std::intptr_t main_window() { return reinterpret_cast<std::intptr_t>(video().window); }
+#endif
 
 }  // namespace kit
 

@@ -1,0 +1,70 @@
+# The Windows build: cross-compiled with mingw-w64 (cmake/mingw-w64-x86_64.cmake)
+# against the libraries of scripts/windows_deps.sh, given as CMAKE_PREFIX_PATH.
+# The same core, the SDL backend for window, drawing, text and sound, and
+# src/kit/win for the desktop services. Only the game is built here: its data
+# (pictures, sounds, demo songs) and the tests come from the Linux build, and
+# scripts/windows.sh puts everything together into the zip.
+
+find_package(SDL2 CONFIG REQUIRED)
+# SDL2_image decodes PNG and JPEG with its own stb_image, yet its package
+# file asks for the libpng and libjpeg targets all the same: empty ones
+# answer it.
+foreach(target PNG::PNG JPEG::JPEG)
+  if(NOT TARGET ${target})
+    add_library(${target} INTERFACE IMPORTED)
+  endif()
+endforeach()
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+# LAME is a DLL (LGPL: a player may replace it); this is its import library.
+find_library(LAME_LIBRARY NAMES libmp3lame.dll.a mp3lame REQUIRED)
+find_file(SONABEL_LAME_DLL libmp3lame-0.dll PATH_SUFFIXES bin REQUIRED)
+add_library(lame::mp3lame UNKNOWN IMPORTED)
+set_target_properties(lame::mp3lame PROPERTIES IMPORTED_LOCATION "${LAME_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${LAME_INCLUDE_DIR}")
+
+set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
+
+file(GLOB SONABEL_CORE_SOURCES CONFIGURE_DEPENDS
+  src/shell/*.cpp src/music/*.cpp src/analysis/*.cpp src/field/*.cpp)
+add_library(sonabel_core STATIC ${SONABEL_CORE_SOURCES})
+target_include_directories(sonabel_core PUBLIC src)
+target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
+
+file(GLOB SONABEL_KIT_SOURCES CONFIGURE_DEPENDS
+  src/kit/common/*.cpp src/kit/sdl/*.cpp src/kit/win/*.cpp)
+add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
+target_include_directories(kit_sdl PUBLIC src)
+target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED)
+target_link_libraries(kit_sdl PUBLIC
+  SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
+  SDL2::SDL2-static comdlg32 winmm shell32 ole32 user32)
+
+# The icon, when the packaging made one from the game's pictures.
+set(SONABEL_ICON "" CACHE FILEPATH "The game's icon (.ico) for the executable")
+set(rc "${CMAKE_SOURCE_DIR}/src/kit/win/sonabel.rc")
+set_property(SOURCE "${rc}" APPEND PROPERTY INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/src/kit/win")
+if(SONABEL_ICON)
+  # Found by name in its folder (windres looks for resource files on its
+  # include path).
+  get_filename_component(icon_dir "${SONABEL_ICON}" DIRECTORY)
+  get_filename_component(icon_name "${SONABEL_ICON}" NAME)
+  if(NOT icon_name STREQUAL "sonabel.ico")
+    message(FATAL_ERROR "SONABEL_ICON must be a file named sonabel.ico")
+  endif()
+  set_property(SOURCE "${rc}" APPEND PROPERTY INCLUDE_DIRECTORIES "${icon_dir}")
+  set_property(SOURCE "${rc}" APPEND PROPERTY COMPILE_DEFINITIONS SONABEL_HAS_ICON)
+  set_property(SOURCE "${rc}" APPEND PROPERTY OBJECT_DEPENDS "${SONABEL_ICON}")
+endif()
+set_property(SOURCE "${rc}" APPEND PROPERTY OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/src/kit/win/sonabel.manifest")
+
+# A program with a window and no console, everything static but LAME.
+add_executable(sonabel WIN32 src/main.cpp "${rc}")
+target_link_libraries(sonabel PRIVATE sonabel_core kit_sdl)
+target_link_options(sonabel PRIVATE -mwindows -static -static-libgcc -static-libstdc++)
+set_target_properties(sonabel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN_DIR}")
+add_custom_command(TARGET sonabel POST_BUILD
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_RUN_DIR}/"
+  VERBATIM)

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The libraries of the Windows build, cross-built with mingw-w64 from
+# Debian's own source packages: SDL2, SDL2_image, SDL2_ttf, SDL2_mixer and
+# freetype static, LAME as a DLL (LGPL: a player may replace it).
+#
+# The sources come with `apt-get source` through a private deb-src list that
+# repeats this machine's own Debian sources; nothing in /etc/apt changes.
+# Everything is kept in a cache outside the clone, keyed by the package
+# versions, the compiler and this script, so a second build takes seconds.
+#
+#   scripts/windows_deps.sh      prints the folder of the built libraries
+#
+# SONABEL_WIN_CACHE  the cache (default ${XDG_CACHE_HOME:-~/.cache}/sonabel-win)
+# SONABEL_WIN_REFRESH=1  reads the package lists again (newer versions)
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+triple=x86_64-w64-mingw32
+cc=$triple-gcc-posix
+cxx=$triple-g++-posix
+jobs=${SONABEL_WIN_JOBS:-$(nproc)}
+cache=${SONABEL_WIN_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/sonabel-win}
+packages=(freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lame)
+
+say() { echo "windows_deps: $*" >&2; }
+fail() { say "$*"; exit 1; }
+
+for tool in "$cc" "$cxx" cmake ninja make apt-get dpkg-source; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
+done
+
+# ---- a private deb-src list: the URIs and suites of the machine's own deb
+# entries, from the one-line list and the deb822 .sources files.
+apt_dir=$cache/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/sources"
+write_source_list() {
+  {
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' "$f"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      awk '
+        function flush() {
+          if (types ~ /(^| )deb( |$)/ && enabled != "no")
+            for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
+              printf "deb-src %s%s %s %s\n", (signed != "" ? "[signed-by=" signed "] " : ""), u[i], s[j], comps
+          types = ""; nu = 0; ns = 0; comps = ""; signed = ""; enabled = ""
+        }
+        /^[[:space:]]*#/ { next }
+        /^[[:space:]]*$/ { flush(); next }
+        {
+          key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
+          if (key == "types") types = $0
+          else if (key == "uris") nu = split($0, u, " ")
+          else if (key == "suites") ns = split($0, s, " ")
+          else if (key == "components") comps = $0
+          else if (key == "signed-by") signed = $0
+          else if (key == "enabled") enabled = tolower($0)
+        }
+        END { flush() }' "$f"
+    done
+  } | sort -u
+}
+write_source_list >"$apt_dir/sources.list.new"
+[ -s "$apt_dir/sources.list.new" ] || fail "no Debian apt source found in /etc/apt"
+apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+  -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -q)
+[ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
+if ! cmp -s "$apt_dir/sources.list.new" "$apt_dir/sources.list" \
+   || [ "${SONABEL_WIN_REFRESH:-0}" = 1 ] || ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
+  mv "$apt_dir/sources.list.new" "$apt_dir/sources.list"
+  say "reading the source package lists"
+  apt-get "${apt_opts[@]}" update >&2 || fail "apt-get update of the private source list failed"
+else
+  rm -f "$apt_dir/sources.list.new"
+fi
+
+# ---- the versions apt would fetch, and the cache key
+declare -A version dsc
+for p in "${packages[@]}"; do
+  line=$(apt-get "${apt_opts[@]}" source --print-uris "$p" 2>/dev/null | grep -o "'[^']*\.dsc'" | head -n1) \
+    || fail "no source package $p in the Debian lists"
+  file=${line##*/}; file=${file%\'}
+  file=$(printf '%b' "${file//%/\\x}")
+  dsc[$p]=$file
+  v=${file#*_}; version[$p]=${v%.dsc}
+done
+# The recipe: raise it when a build step below changes what is built.
+recipe=1
+key=$({
+  echo "recipe $recipe"
+  for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done
+  "$cxx" --version | head -n1
+  sha256sum "$repo/cmake/mingw-w64-x86_64.cmake" | cut -d' ' -f1
+} | sha256sum | cut -c1-16)
+root=$cache/$key
+prefix=$root/prefix
+if [ -f "$root/done" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$root"
+exec 9>"$root/lock"
+flock 9
+if [ -f "$root/done" ]; then echo "$prefix"; exit 0; fi
+start=$(date +%s)
+# A package built before an interrupted run stays; the others start anew.
+rm -rf "$root/work"
+mkdir -p "$root/work" "$prefix"
+built() { [ -f "$root/built-$1" ]; }
+
+# ---- sources: downloaded once (apt checks them against the signed lists),
+# unpacked with Debian's own patches applied
+for p in "${packages[@]}"; do
+  built "$p" && continue
+  if [ ! -f "$cache/sources/${dsc[$p]}" ]; then
+    say "fetching $p ${version[$p]}"
+    (cd "$cache/sources" && apt-get "${apt_opts[@]}" source --download-only "$p" >&2) \
+      || fail "apt-get source $p failed"
+  fi
+  dpkg-source --no-check -x "$cache/sources/${dsc[$p]}" "$root/work/$p" >/dev/null \
+    || fail "unpacking $p failed"
+  cp "$root/work/$p/debian/copyright" "$root/copyright-$p"
+done
+
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+cmake_build() {
+  local p=$1; shift
+  built "$p" && return
+  say "building $p ${version[$p]}"
+  cmake -S "$root/work/$p" -B "$root/work/$p-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" \
+    >"$root/work/$p.log" 2>&1 \
+    && cmake --build "$root/work/$p-build" -j "$jobs" >>"$root/work/$p.log" 2>&1 \
+    && cmake --install "$root/work/$p-build" >>"$root/work/$p.log" 2>&1 \
+    || { tail -n 30 "$root/work/$p.log" >&2; fail "$p failed (log: $root/work/$p.log)"; }
+  touch "$root/built-$p"
+}
+
+cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+cmake_build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+cmake_build libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
+cmake_build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SAMPLES=OFF
+
+if ! built lame; then
+say "building lame ${version[lame]}"
+(
+  cd "$root/work/lame"
+  # The export list names lame_init_old, which lame.c keeps to itself: a
+  # DLL's link refuses an export that is not there.
+  sed -i '/^lame_init_old$/d' include/libmp3lame.sym
+  ./configure --host=$triple --prefix="$prefix" --disable-frontend --enable-shared --disable-static \
+    CC="$cc" LDFLAGS="-static-libgcc" \
+    && make -j "$jobs" && make install
+) >"$root/work/lame.log" 2>&1 || { tail -n 30 "$root/work/lame.log" >&2; fail "lame failed (log: $root/work/lame.log)"; }
+touch "$root/built-lame"
+fi
+
+# The licenses travel with the package.
+mkdir -p "$prefix/licenses"
+for p in "${packages[@]}"; do
+  cp "$root/copyright-$p" "$prefix/licenses/$p-copyright.txt"
+done
+{ for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done; } >"$prefix/versions.txt"
+rm -rf "$root/work"
+touch "$root/done"
+say "built in $(( $(date +%s) - start )) s into $prefix"
+echo "$prefix"

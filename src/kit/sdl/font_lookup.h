@@ -1,0 +1,29 @@
+// Where the font file of a face is: fontconfig on Linux
+// (font_lookup_fontconfig.cpp), the Windows fonts folder and the fonts
+// shipped beside the game on Windows (font_lookup_win.cpp).
+#pragma once
+
+#include <string>
+
+namespace kit::sdl {
+
+struct FontChoice {
+    std::string file;  // "" when nothing was found; UTF-8
+    int index = 0;     // the face's index in a collection (.ttc)
+    bool synthetic_bold = false;  // bold asked, regular face found: SDL_ttf emboldens
+};
+
+// The font for a face ("メイリオ", "HGS教科書体", "" for the default). A
+// face that is installed is used as it is; a missing one is replaced by a
+// Japanese face of its kind: mincho for textbook and mincho faces, gothic
+// for the rest.
+FontChoice find_font(const std::string& face, bool bold);
+
+// Frees what the lookup holds (at shut-down).
+void release_font_lookup();
+
+// Faces of the brush-and-serif kind (mincho, textbook, kaisho), which a
+// missing face of that kind is best replaced with.
+bool serif_like(const std::string& name);
+
+}  // namespace kit::sdl

@@ -1,0 +1,168 @@
+// The font lookup of the Windows build, without fontconfig: a face is looked
+// up in the system's list of installed fonts (the machine's and the
+// player's own), then in the Windows fonts folder by its known file names;
+// a face that is missing is replaced by the free Japanese fonts shipped in
+// the fonts folder beside the game (IPAex Gothic and Mincho), and only when
+// those are gone too by a Japanese face of Windows itself.
+#ifdef _WIN32
+
+#include "kit/sdl/font_lookup.h"
+#include "kit/win/win_text.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace kit::sdl {
+
+// Names compare without blanks and ASCII case ("Meiryo UI" = "meiryoui").
+static std::wstring folded(const std::wstring& name) {
+    std::wstring out;
+    for (wchar_t c : name)
+        if (c != L' ' && c != L'\u3000') out += (c < 128 ? static_cast<wchar_t>(std::towlower(c)) : c);
+    return out;
+}
+
+static bool file_exists(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+static std::wstring windows_fonts_folder() {
+    wchar_t dir[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return L"C:\\Windows\\Fonts";
+    return std::wstring(dir) + L"\\Fonts";
+}
+
+// The fonts folder shipped beside the executable.
+static std::wstring shipped_fonts_folder() {
+    std::vector<wchar_t> path(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0 || n >= path.size()) return L"fonts";
+    std::wstring exe(path.data(), n);
+    const std::size_t slash = exe.find_last_of(L"\\/");
+    return (slash == std::wstring::npos ? std::wstring(L".") : exe.substr(0, slash)) + L"\\fonts";
+}
+
+struct Found {
+    std::wstring file;
+    int index = 0;
+};
+
+// The installed fonts' list: values such as
+// "メイリオ & メイリオ イタリック & Meiryo UI & Meiryo UI イタリック (TrueType)"
+// = "meiryo.ttc", whose names are the faces of the collection in order. A
+// file name without a folder is in the Windows fonts folder.
+static bool find_in_registry(HKEY root, const std::wstring& face, Found* out) {
+    HKEY key;
+    if (RegOpenKeyExW(root, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    const std::wstring want = folded(face);
+    bool found = false;
+    for (DWORD i = 0; !found; ++i) {
+        wchar_t name[512];
+        DWORD name_len = 512;
+        wchar_t data[1024];
+        DWORD data_size = sizeof data - sizeof(wchar_t);
+        DWORD type = 0;
+        const LONG r = RegEnumValueW(key, i, name, &name_len, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                                     &data_size);
+        if (r == ERROR_NO_MORE_ITEMS) break;
+        if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
+        data[data_size / sizeof(wchar_t)] = L'\0';
+        std::wstring names(name, name_len);
+        const std::size_t paren = names.rfind(L" (");
+        if (paren != std::wstring::npos) names.resize(paren);
+        // The faces of the entry, " & " between them.
+        std::size_t start = 0;
+        for (int index = 0;; ++index) {
+            const std::size_t amp = names.find(L" & ", start);
+            if (folded(names.substr(start, amp == std::wstring::npos ? std::wstring::npos : amp - start)) == want) {
+                std::wstring file = data;
+                if (file.find(L'\\') == std::wstring::npos) file = windows_fonts_folder() + L"\\" + file;
+                if (file_exists(file)) {
+                    out->file = file;
+                    out->index = index;
+                    found = true;
+                }
+                break;
+            }
+            if (amp == std::wstring::npos) break;
+            start = amp + 3;
+        }
+    }
+    RegCloseKey(key);
+    return found;
+}
+
+static bool installed(const std::wstring& face, Found* out) {
+    return find_in_registry(HKEY_LOCAL_MACHINE, face, out) || find_in_registry(HKEY_CURRENT_USER, face, out);
+}
+
+// The game's faces by their file names, for systems whose font list names
+// them otherwise (an English Windows lists "Meiryo").
+struct KnownFace {
+    const wchar_t* face;
+    const wchar_t* file;
+    const wchar_t* bold_file;  // null: no bold face of its own
+    int index;
+};
+static const KnownFace known_faces[] = {
+    {L"メイリオ", L"meiryo.ttc", L"meiryob.ttc", 0},
+    {L"Meiryo", L"meiryo.ttc", L"meiryob.ttc", 0},
+    // HGRKK.TTC holds HG教科書体, HGP教科書体 and HGS教科書体.
+    {L"HG教科書体", L"HGRKK.TTC", nullptr, 0},
+    {L"HGP教科書体", L"HGRKK.TTC", nullptr, 1},
+    {L"HGS教科書体", L"HGRKK.TTC", nullptr, 2},
+};
+
+static FontChoice choice(const std::wstring& file, int index, bool bold, bool has_bold) {
+    FontChoice c;
+    c.file = win::narrow(file.c_str());
+    c.index = index;
+    c.synthetic_bold = bold && !has_bold;
+    return c;
+}
+
+FontChoice find_font(const std::string& face_utf8, bool bold) {
+    const std::wstring face = win::widen(face_utf8.c_str());
+    if (!face.empty()) {
+        Found f;
+        // A bold face of its own ("Meiryo Bold"), else the face emboldened.
+        if (bold && installed(face + L" Bold", &f)) return choice(f.file, f.index, bold, true);
+        if (installed(face, &f)) return choice(f.file, f.index, bold, false);
+        for (const KnownFace& k : known_faces) {
+            if (folded(k.face) != folded(face)) continue;
+            const std::wstring dir = windows_fonts_folder() + L"\\";
+            if (bold && k.bold_file && file_exists(dir + k.bold_file)) return choice(dir + k.bold_file, k.index, bold, true);
+            if (file_exists(dir + k.file)) return choice(dir + k.file, k.index, bold, false);
+        }
+    }
+    // Missing: the shipped face of its kind, then the other shipped one, then
+    // the Japanese faces every Windows has.
+    const std::wstring shipped = shipped_fonts_folder() + L"\\";
+    const bool serif = serif_like(face_utf8);
+    const std::wstring gothic = shipped + L"ipaexg.ttf", mincho = shipped + L"ipaexm.ttf";
+    for (const std::wstring& file : serif ? std::vector<std::wstring>{mincho, gothic} : std::vector<std::wstring>{gothic, mincho})
+        if (file_exists(file)) return choice(file, 0, bold, false);
+    const std::wstring system = windows_fonts_folder() + L"\\";
+    for (const wchar_t* file : {serif ? L"msmincho.ttc" : L"msgothic.ttc", L"YuGothR.ttc", L"msgothic.ttc", L"meiryo.ttc"})
+        if (file_exists(system + file)) return choice(system + file, 0, bold, false);
+    return {};
+}
+
+void release_font_lookup() {}
+
+}  // namespace kit::sdl
+
+#endif  // _WIN32

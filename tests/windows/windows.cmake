@@ -1,0 +1,60 @@
+# The Windows game, end to end: scripts/windows.sh makes the zip (the
+# libraries from the cached dependency chain, the data from this build's run
+# folder; the cross build in windows-game, as windows/ is the desktop
+# services' compile check), a private Wine prefix is made in the build
+# folder, and the runs unpack the zip and play it under Wine on a private X
+# server.
+
+set(SONABEL_WIN_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(SONABEL_WIN_ZIP "${CMAKE_BINARY_DIR}/dist/sonabel-1.3-win64.zip")
+set(SONABEL_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
+
+# A new machine builds the dependency chain first (about 5 minutes on two
+# cores, more on a busy one); later runs take it from the cache.
+add_test(NAME windows_zip
+  COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/windows.sh")
+set_tests_properties(windows_zip PROPERTIES
+  ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist"
+  FIXTURES_SETUP windows_zip
+  RUN_SERIAL TRUE
+  TIMEOUT 2400
+  LABELS windows)
+
+# The zip's listing, its names' encoding, the README, and the program's
+# imports and manifest.
+add_test(NAME windows_zip_contents
+  COMMAND python3 "${SONABEL_WIN_DIR}/zip_contents.py" "${SONABEL_WIN_ZIP}")
+set_tests_properties(windows_zip_contents PROPERTIES
+  FIXTURES_REQUIRED windows_zip
+  TIMEOUT 60
+  LABELS windows)
+
+add_test(NAME windows_wine_prefix
+  COMMAND bash "${SONABEL_WIN_DIR}/wine_prefix.sh" "${SONABEL_WINEPREFIX}")
+set_tests_properties(windows_wine_prefix PROPERTIES
+  FIXTURES_SETUP wine_prefix
+  TIMEOUT 600
+  SKIP_RETURN_CODE 77
+  LABELS windows)
+
+# name | script
+set(SONABEL_WINE_RUNS
+  "wine_full_cycle|wine_full_cycle.sh"
+  "wine_refused_wav|wine_refused_wav.sh")
+foreach(run ${SONABEL_WINE_RUNS})
+  string(REPLACE "|" ";" fields "${run}")
+  list(GET fields 0 name)
+  list(GET fields 1 script)
+  add_test(NAME windows_${name}
+    COMMAND bash "${SONABEL_WIN_DIR}/${script}"
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  # One at a time and alone: the runs share the prefix's Wine server and
+  # hold keys for set numbers of frames.
+  set_tests_properties(windows_${name} PROPERTIES
+    ENVIRONMENT "WIN_ZIP=${SONABEL_WIN_ZIP};WINEPREFIX=${SONABEL_WINEPREFIX};E2E_NAME=windows_${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
+    FIXTURES_REQUIRED "windows_zip;wine_prefix"
+    RUN_SERIAL TRUE
+    TIMEOUT 600
+    SKIP_RETURN_CODE 77
+    LABELS "e2e;windows")
+endforeach()

@@ -1,0 +1,151 @@
+# Shared steps of the Windows runs: the game's zip unpacked into a fresh
+# folder and played under Wine on a private X server, keys by xdotool, the
+# real Windows file dialog and message boxes answered as a player would,
+# the sound written to a file by SDL's disk audio driver. Builds on the
+# Linux runs' steps (tests/e2e/lib.sh): keys, screenshots and their checks,
+# bounded waits and the game's exit. Sourced by the scenario scripts.
+#
+# Environment: WIN_ZIP (the game's zip), WINEPREFIX (the private Wine prefix
+# that wine_prefix.sh made), E2E_ARTIFACTS (where screenshots and logs of each
+# run are kept; optional). Exit status 77: a tool is missing.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+WIN_HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# Unix path -> the same file as Wine's Z: drive names it.
+winpath() { printf 'Z:%s' "$(readlink -f "$1" | tr / '\\')"; }
+
+# The game is no sanitizer build: nothing to read in its standard error.
+check_sanitizers() { :; }
+
+wine_cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        kill -TERM "$E2E_GAME_PID" 2>/dev/null
+        sleep 1
+        kill -KILL "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+    fi
+    E2E_GAME_PID=""
+    # Every Windows process of this prefix ends with its server.
+    wineserver -k 2>/dev/null
+    timeout 20 wineserver -w 2>/dev/null
+    (exit "$status")
+    e2e_cleanup
+}
+
+# A fresh folder with the zip unpacked, an X server of its own, and the
+# desktop opener's stand-in first on PATH (Wine hands web pages to it).
+wine_setup() {
+    [ -f "${WIN_ZIP:-}" ] || { echo "WIN_ZIP does not name the game's zip" >&2; exit 2; }
+    [ -f "${WINEPREFIX:-}/system.reg" ] || { echo "WINEPREFIX does not name a Wine prefix" >&2; exit 2; }
+    local tool
+    for tool in wine wineserver Xvfb xdotool xwininfo import python3; do
+        command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh test installs it)"
+    done
+    export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # File names are UTF-8 on the Linux side.
+    export LC_ALL=C.UTF-8
+    trap wine_cleanup EXIT
+    trap 'exit 130' INT TERM
+    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/sonabel-wine-$E2E_NAME.XXXXXX")"
+    if [ -n "${E2E_ARTIFACTS:-}" ]; then
+        E2E_KEEP="$E2E_ARTIFACTS/$E2E_NAME"
+        rm -rf "$E2E_KEEP"
+        mkdir -p "$E2E_KEEP"
+    fi
+    # What a player gets: the zip's one folder, unpacked.
+    python3 - "$WIN_ZIP" "$E2E_DIR" <<'EOF' || fail "cannot unpack $WIN_ZIP"
+import sys, zipfile
+zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])
+EOF
+    RUN="$E2E_DIR/sonabel-1.3-win64"
+    [ -f "$RUN/sonabel.exe" ] || fail "the zip has no sonabel-1.3-win64/sonabel.exe: $(ls "$E2E_DIR")"
+    : > "$E2E_DIR/xdg-open.log"
+
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+        3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local end=$(( $(now_ms) + 10000 ))
+    until [ -n "$(tr -dc 0-9 < "$E2E_DIR/display")" ]; do
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+        [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display number in 10 s"
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$E2E_DIR/display" | tr -dc 0-9)"
+    log "run folder $RUN, display $DISPLAY, prefix $WINEPREFIX"
+}
+
+# Starts sonabel.exe in its folder, as a double click does, and waits for
+# its window (Wine names the window's class after the program).
+start_game() {
+    (
+        cd "$RUN" || exit 1
+        export PATH="$E2E_HERE/bin:$PATH"
+        export E2E_DIR
+        export SDL_AUDIODRIVER=disk
+        export SDL_DISKAUDIOFILE="$(winpath "$E2E_DIR")\\audio.raw"
+        exec wine sonabel.exe >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" </dev/null
+    ) &
+    E2E_GAME_PID=$!
+    E2E_GAME_STATUS=""
+    local end=$(( $(now_ms) + 60000 ))
+    until E2E_WINDOW="$(xdotool search --onlyvisible --classname '^sonabel\.exe$' 2>/dev/null | head -n 1)" \
+            && [ -n "$E2E_WINDOW" ]; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
+        [ "$(now_ms)" -lt "$end" ] || fail "no game window within 60 s"
+        sleep 0.2
+    done
+    log "game $E2E_GAME_PID, window $E2E_WINDOW"
+}
+
+# Types a path into the focused file dialog and confirms it with Return.
+type_into_dialog() {
+    local dialog="$1" path="$2"
+    timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog" 2>/dev/null
+    sleep 0.5
+    xdotool type --delay 40 "$path" || fail "xdotool could not type the path"
+    sleep 0.5
+    shot dialog-typed "$dialog" || true
+    xdotool keydown Return && sleep 0.1 && xdotool keyup Return
+}
+
+# Waits until WINDOW is gone or hidden.
+wait_window_gone() {
+    local window="$1" timeout="$2"
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    while xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable'; do
+        [ "$(now_ms)" -lt "$end" ] || fail "the window $window is still open after $timeout s"
+        sleep 0.1
+    done
+}
+
+# The game's other windows on the screen: its dialogs and message boxes.
+# Wine gives every window of the program its class; the ones that count have
+# a title and are shown (not the 1 x 1 input method window, not the hidden
+# parts of a dialog).
+wine_other_windows() {
+    xwininfo -root -children 2>/dev/null \
+        | awk '/^ +0x[0-9a-f]+ "/ && /\("sonabel\.exe" "sonabel\.exe"\)/ && !/"Default IME"/ {print $1}' \
+        | while read -r id; do
+            [ "$((id))" = "$((E2E_WINDOW))" ] && continue
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+        done
+}
+
+# Waits for a dialog or message box of the game and prints its id.
+wait_wine_window() {
+    local timeout="$1" box=""
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    until box="$(wine_other_windows | head -n 1)" && [ -n "$box" ]; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for a dialog"
+        [ "$(now_ms)" -lt "$end" ] || fail "no dialog or message box within $timeout s"
+        sleep 0.2
+    done
+    echo "$box"
+}
+
+# The title of a window, as Wine sets it.
+window_title() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: [0-9a-fx]* //p'; }

@@ -13,6 +13,9 @@
 #include <link.h>
 #else
 #include <SDL_syswm.h>
+// windows.h names a function DrawState (a macro for DrawStateA/W); the
+// kit's own DrawState is meant here.
+#undef DrawState
 #endif
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "kit/common/draw_rules.h"
+
 #include <string>
 
 namespace kit::sdl {
@@ -28,9 +30,9 @@ Video& video();
 
 // Drawing state set by set_brightness / set_blend_mode.
 struct DrawState {
-    int bright_r = 255, bright_g = 255, bright_b = 255;
-    int blend_mode = 0;
-    int blend_param = 255;
+    int bright_r = rules::START_BRIGHTNESS, bright_g = rules::START_BRIGHTNESS, bright_b = rules::START_BRIGHTNESS;
+    int blend_mode = rules::START_BLEND_MODE;
+    int blend_param = rules::START_BLEND_PARAM;
 };
 DrawState& draw_state();
 
@@ -54,5 +56,9 @@ void shutdown_text();
 void shutdown_sound();
 void open_sound();
 void reap_children();
+// True once the game has been told to end from outside (Ctrl+C that no
+// handler took, SIGTERM, SIGHUP; on Windows the console's events); the pump
+// then treats the window as closed. The first look sets the signals up.
+bool end_signalled();
 
 }  // namespace kit::sdl

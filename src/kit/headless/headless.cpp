@@ -28,6 +28,7 @@ struct State {
     bool closed = false;
     int close_at = -1;
     int clear_fail_at = -1;
+    int clears_to_fail = 0;
     int pumps = 0;
     // frames
     int frame_no = 0;
@@ -113,6 +114,10 @@ int pump_messages() {
 int clear_screen() {
     State& s = st();
     if (s.clear_fail_at >= 0 && s.frame_no >= s.clear_fail_at) return -1;
+    if (s.clears_to_fail > 0) {
+        --s.clears_to_fail;
+        return -1;
+    }
     s.current.ops.clear();
     ++s.current.clears;
     return 0;
@@ -416,6 +421,7 @@ int waited_ms() { return st().waited; }
 void close_window_at_frame(int frame) { st().close_at = frame; }
 void close_window_now() { st().closed = true; }
 void fail_clear_at_frame(int frame) { st().clear_fail_at = frame; }
+void fail_next_clears(int count) { st().clears_to_fail = count; }
 void fail_init(bool fail) { st().init_fails = fail; }
 void fail_draw_target(bool fail) { st().target_fails = fail; }
 bool window_title_set(std::string* title) {

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# An Escape tapped during the 1,000 ms pause after the result screen is not
+# kept for the title screen: the title stays up and the game goes on.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+
+make_song "pause.wav" --kind tune --seconds 4
+answer_dialog "$RUN/pause.wav"
+start_game
+
+title_to_difficulty
+key Return 0.1
+wait_screen play 20 play
+wait_screen result 40 result noshare
+key Return 0.1
+sleep 0.3
+key Escape 0.05
+log "tapped Escape during the pause"
+wait_screen title-after-pause 10 title
+sleep 1.5
+game_running || fail "the Escape tapped during the pause ended the game at the title (status $E2E_GAME_STATUS)"
+wait_screen title-still 5 title
+key Escape
+expect_exit 0 20

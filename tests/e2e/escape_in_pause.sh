@@ -10,8 +10,7 @@ start_game
 
 title_to_difficulty
 key Return 0.1
-wait_screen play 20 play
-wait_screen result 40 result noshare
+wait_screen result 60 result noshare
 key Return 0.1
 sleep 0.3
 key Escape 0.05

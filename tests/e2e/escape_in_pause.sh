@@ -11,9 +11,11 @@ start_game
 title_to_difficulty
 key Return 0.1
 wait_screen result 60 result noshare
-key Return 0.1
-sleep 0.3
-key Escape 0.05
+# Return, then an Escape tap 0.4 s later: one xdotool run keeps the two
+# inside the pause whatever else the machine is doing.
+focus_game
+xdotool keydown Return sleep 0.1 keyup Return sleep 0.3 keydown Escape sleep 0.05 keyup Escape ||
+    fail "xdotool could not type"
 log "tapped Escape during the pause"
 wait_screen title-after-pause 10 title
 sleep 1.5

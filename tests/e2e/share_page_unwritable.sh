@@ -14,8 +14,7 @@ start_game
 title_to_difficulty
 move_cursor difficulty 1 Right
 key Return 0.1
-wait_screen play 20 play
-wait_screen result 40 result share
+wait_screen result 60 result share
 key space 0.1
 box="$(wait_message_box 15)" || fail "no message box for the share page that cannot be written"
 [ -n "$box" ] || fail "no message box for the share page that cannot be written"

@@ -28,7 +28,7 @@ struct DrawOp {
     int font_type = 0;
     // image
     int image = -1;
-    std::string image_path;  // path the image was loaded from ("" if invalid)
+    std::string image_path;  // path the image was loaded from
     bool transparent = false;
     bool filled = false;  // box
     // state at the time of drawing

@@ -119,7 +119,9 @@ TEST_F(CycleDeathTest, MusicTheMixerCannotLoadIsReportedAndLeavesNothingBehind) 
                     }
                 });
                 headless::set_key_function([&](int code, int frame) {
-                    if (told || frame > 3000) return code == kit::KEY_ESCAPE;
+                    if (told) return code == kit::KEY_ESCAPE;
+                    // Lost somewhere: short Escape taps lead out of any screen.
+                    if (frame > 3000) return code == kit::KEY_ESCAPE && frame % 20 < 2;
                     return code == kit::KEY_RETURN && frame % 12 < 2;
                 });
                 run_game();
@@ -157,7 +159,9 @@ TEST_F(CycleDeathTest, AMenuLeftWithoutAChoicePlaysNothing) {
                     }
                 });
                 headless::set_key_function([&](int code, int frame) {
-                    if (back || frame > 3000) return code == kit::KEY_ESCAPE;
+                    if (back) return code == kit::KEY_ESCAPE;
+                    // Lost somewhere: short Escape taps lead out of any screen.
+                    if (frame > 3000) return code == kit::KEY_ESCAPE && frame % 20 < 2;
                     if (!menu_seen) return code == kit::KEY_RETURN && frame % 12 < 2;
                     return code == kit::KEY_DOWN && !failed;
                 });

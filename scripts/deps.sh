@@ -13,6 +13,8 @@ test_packages=(
   lintian dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
+  # the X server's core fonts: SDL's own message box needs them on Xvfb
+  xfonts-base
   clang libclang-rt-14-dev nodejs lame sox
   g++-mingw-w64-x86-64
 )

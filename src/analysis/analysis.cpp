@@ -38,6 +38,7 @@ constexpr double PEAK_CAP = 60.0;
 constexpr int CHART_GROWTH = 40;
 
 char progress_text[16];
+const char* const MUSIC_UNPLAYABLE_MESSAGE = "音楽ファイルを再生できません。";
 
 // The Hamming curve over the 1,024 bins (0.08 at bin 0, 1.0 at bin 512),
 // worked out once: the same values every frame would compute.
@@ -183,5 +184,13 @@ bool analyze_music() {
     find_peak_level();
     analyze_blocks();
     finish_analysis();
+    // Music the mixer cannot load (a file it does not take, or a song too
+    // long to hold) would play silently and never end: the player is told,
+    // and nothing is left of the choice.
+    if (game.music_sound == -1) {
+        kit::message_box(MUSIC_UNPLAYABLE_MESSAGE, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
+        remove_temporary_wav();
+        return false;
+    }
     return true;
 }

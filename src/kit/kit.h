@@ -195,10 +195,16 @@ int wave_out_close(std::intptr_t device);
 int wave_out_get_error_text(int code, char* text, unsigned size);
 
 // The console interrupt. handler(CTRL_C_EVENT) is called when the player
-// presses Ctrl+C in the console that started the game (SIGINT on Linux); it
-// may run outside the game's thread or in a signal handler, so it only sets a
-// flag and writes with write_error_now. Registering again replaces it.
+// presses Ctrl+C in the console that started the game (SIGINT on Linux), and
+// handler(CTRL_CLOSE_EVENT) when the game is told to end from outside (the
+// console closed, logoff or shutdown; SIGTERM or SIGHUP). It may run outside
+// the game's thread or in a signal handler, so it only sets a flag and
+// writes with write_error_now. Registering again replaces it; nullptr
+// removes it. An event the handler does not take (answers 0), or any event
+// while none is registered, ends the game as closing the window does: the
+// message pump answers -1 from then on.
 constexpr unsigned CTRL_C_EVENT = 0;
+constexpr unsigned CTRL_CLOSE_EVENT = 2;
 void set_console_ctrl_handler(int (*handler)(unsigned type));
 // Writes text to standard error unbuffered; safe inside handler above.
 void write_error_now(const char* text);

@@ -7,6 +7,7 @@
 #include <lame/lame.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "kit/kit.h"
 
 volatile std::sig_atomic_t interrupted = 0;
+long long wav_data_limit = INT32_MAX;
 
 namespace {
 
@@ -47,7 +49,7 @@ void release_lame(lame_t context, hip_t decoder, short* left, short* right) {
 }
 
 // The canonical 44-byte header; the two sizes are filled in at the end.
-void write_wav_header(std::FILE* out, const mp3data_struct& info) {
+bool write_wav_header(std::FILE* out, const mp3data_struct& info) {
     unsigned char h[44] = {};
     const auto channels = static_cast<std::uint16_t>(info.stereo);
     const auto rate = static_cast<std::uint32_t>(info.samplerate);
@@ -62,9 +64,29 @@ void write_wav_header(std::FILE* out, const mp3data_struct& info) {
     put16(h + 32, static_cast<std::uint16_t>(channels * 2u));
     put16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
-    std::fseek(out, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, out);
+    return std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, out) == sizeof h;
 }
+
+// The two size fields of a finished file; false when a write failed.
+bool write_sizes(std::FILE* out, std::uint32_t data_bytes) {
+    unsigned char size[4];
+    put32(size, data_bytes);
+    if (std::fseek(out, 40, SEEK_SET) != 0 || std::fwrite(size, 1, 4, out) != 4) return false;
+    put32(size, data_bytes + 36u);
+    return std::fseek(out, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, out) == 4;
+}
+
+// The console handler belongs to a conversion only: outside one, Ctrl+C is
+// the game's (it ends the game as closing the window does).
+struct ConsoleHandlerScope {
+    ConsoleHandlerScope() {
+        interrupted = 0;
+        kit::set_console_ctrl_handler(on_console_ctrl);
+    }
+    ~ConsoleHandlerScope() { kit::set_console_ctrl_handler(nullptr); }
+    ConsoleHandlerScope(const ConsoleHandlerScope&) = delete;
+    ConsoleHandlerScope& operator=(const ConsoleHandlerScope&) = delete;
+};
 
 // "Song.wav" -> "Song (k).wav"; a name without an extension gets " (k)".
 std::string numbered_name(const std::string& path, int k) {
@@ -146,10 +168,20 @@ bool wait_staging_free(const kit::WaveHeader& header) {
 }  // namespace
 
 int on_console_ctrl(unsigned type) {
-    if (type != kit::CTRL_C_EVENT) return 0;
-    kit::write_error_now("Interrupted.\n");
-    interrupted = 1;
-    return 1;
+    if (type == kit::CTRL_C_EVENT) {
+        kit::write_error_now("Interrupted.\n");
+        interrupted = 1;
+        return 1;
+    }
+    // The game is being ended from outside: the conversion stops too, and
+    // the event goes on to end the game.
+    if (type == kit::CTRL_CLOSE_EVENT || type == 5 || type == 6) interrupted = 1;
+    return 0;
+}
+
+long long largest_data_bytes(long long limit, int block_align) {
+    if (block_align <= 0 || limit <= 0) return 0;
+    return limit / block_align * block_align;
 }
 
 void print_wave_out_error(int code, const char* prefix) {
@@ -284,7 +316,7 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
     if (made_path) made_path->clear();
 
     // A. set-up
-    kit::set_console_ctrl_handler(on_console_ctrl);
+    ConsoleHandlerScope console_handler;
     lame_t context = nullptr;
     hip_t decoder = nullptr;
     short* left = nullptr;
@@ -359,13 +391,15 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
         kit::message_box("ファイルをオープンできません", "エラー", kit::MB_OK);
         std::exit(1);
     }
-    if (made_path) *made_path = made;
-    write_wav_header(out, info);
+    bool write_failed = !write_wav_header(out, info);
 
     const int channels = info.stereo > 0 ? info.stereo : 0;
     int samples_per_frame = info.framesize > 0 ? info.framesize : 0;
     if (samples_per_frame > DECODE_BUFFER_SAMPLES) samples_per_frame = DECODE_BUFFER_SAMPLES;
-    long long chunk_count = 0;
+    // Sample bytes written so far, and the most the file may take: the
+    // largest whole number of sample frames the reader can read.
+    long long data_bytes = 0;
+    const long long data_room = largest_data_bytes(wav_data_limit, channels * 2);
 
     // F. wave output
     kit::WaveFormat* format = nullptr;
@@ -374,7 +408,7 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
     const bool wave_ready = init_wave_format_ex(info, &format, staging, &device) == 0;
 
     // G. decode loop
-    if (wave_ready && !interrupted) {
+    if (wave_ready && !interrupted && !write_failed) {
         std::vector<unsigned char> chunk(static_cast<std::size_t>(samples_per_frame) * (channels >= 2 ? 4 : 2));
         int current = 0;
         int m = r;
@@ -443,8 +477,21 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
                         at += 2;
                     }
                 }
-                std::fwrite(chunk.data(), 1, at, out);
-                ++chunk_count;
+                // The file ends at the last whole sample frame the reader
+                // can take; the rest of the song is left out.
+                const bool full = data_bytes + static_cast<long long>(at) > data_room;
+                if (full) at = static_cast<std::size_t>(data_room - data_bytes);
+                if (std::fwrite(chunk.data(), 1, at, out) != at) {
+                    std::perror("lametest: fwrite");
+                    write_failed = true;
+                    break;
+                }
+                data_bytes += static_cast<long long>(at);
+                if (full) {
+                    std::fputs("lametest: the WAV file has reached its largest size; the rest is left out\n",
+                               stderr);
+                    break;
+                }
                 current = 1 - current;
                 m = 0;
                 if (!wait_staging_free(staging[current])) break;
@@ -455,16 +502,21 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
 
     // H. finishing
     if (wave_ready) close_wave_out(format, staging, device);
-    const auto data_bytes = static_cast<std::uint32_t>(static_cast<long long>(samples_per_frame) * channels *
-                                                       chunk_count * 2);
-    unsigned char size[4];
-    put32(size, data_bytes);
-    std::fseek(out, 40, SEEK_SET);
-    std::fwrite(size, 1, 4, out);
-    put32(size, data_bytes + 36u);
-    std::fseek(out, 4, SEEK_SET);
-    std::fwrite(size, 1, 4, out);
-    std::fclose(out);
+    if (!write_failed && !write_sizes(out, static_cast<std::uint32_t>(data_bytes))) {
+        std::perror("lametest: fwrite");
+        write_failed = true;
+    }
+    if (std::fclose(out) != 0 && !write_failed) {
+        std::perror("lametest: fclose");
+        write_failed = true;
+    }
+    // A file cut short by a failed write or by Ctrl+C would be analysed as
+    // if it were the whole song: it goes, and the conversion made nothing.
+    if (write_failed || interrupted) {
+        std::remove(made.c_str());
+    } else if (made_path) {
+        *made_path = made;
+    }
     release_input();
     return 1;
 }

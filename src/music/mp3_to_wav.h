@@ -16,10 +16,22 @@ extern volatile std::sig_atomic_t interrupted;
 // The file is created afresh and never replaces one that exists: when
 // wav_path is taken, a free name beside it is used ("Song (2).wav").
 // made_path, when given, receives the name of the file made, or "" when the
-// conversion made none.
+// conversion made none. A conversion that was interrupted or whose writes
+// failed removes what it wrote and makes none.
+// The console handler is registered for the conversion only, and every
+// conversion starts with `interrupted` clear.
 int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* made_path = nullptr);
-// The console handler: Ctrl+C sets `interrupted` and answers 1; other events 0.
+// The console handler: Ctrl+C sets `interrupted` and answers 1 (handled);
+// the events that end the game (console closed, logoff, shutdown; SIGTERM
+// and SIGHUP) set it too but answer 0, so the game still ends; others 0.
 int on_console_ctrl(unsigned type);
+
+// The most sample bytes a WAV file may hold: its size fields are 32 bits
+// and the reader takes at most INT32_MAX bytes. A test may lower it.
+extern long long wav_data_limit;
+// The bytes of the largest whole number of sample frames (block_align bytes
+// each) within limit.
+long long largest_data_bytes(long long limit, int block_align);
 
 // The steps of the conversion, usable on their own.
 int init_lame_buffers(lame_global_struct** context, hip_global_struct** decoder, short** left, short** right);

@@ -71,11 +71,13 @@ bool convert_and_open_wav(const char* mp3_path) {
     decode_mp3_to_wav(mp3_path, name.c_str(), &made);
     game.wav_path = made;
 
-    // The conversion is over when it returns; it made the file or none.
-    kit::wait_ms(1000);
+    // The conversion is over when it returns; it made the file or none
+    // (none also when it was interrupted or its writes failed).
+    const bool closed = kit::wait_ms(1000) == -1;
     if (made.empty() || kit::file_size(made.c_str()) == -1) {
         game.wav_path.clear();
-        kit::message_box("ファイルを開けません", GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
+        // A game that is ending (window closed, told to end) says nothing.
+        if (!closed) kit::message_box("ファイルを開けません", GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
         return false;
     }
     music_file = std::fopen(made.c_str(), "rb");

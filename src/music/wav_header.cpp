@@ -11,6 +11,7 @@
 #include "kit/kit.h"
 #include "music/music_input.h"
 #include "shell/game_state.h"
+#include "shell/program.h"
 
 std::int32_t data_size = 0;
 long data_offset = 44;
@@ -155,7 +156,7 @@ bool read_wav_header() {
     try {
         game.bar_levels.assign(static_cast<std::size_t>(entries), 0);
     } catch (const std::bad_alloc&) {
-        std::exit(1);
+        fail_with_message(nullptr);
     }
     return true;
 }

@@ -75,10 +75,9 @@ bool prepare_new_chart() {
     if (game.ene_count >= 2) {
         void* shrunk = std::realloc(game.ene, sizeof(Bullet) * static_cast<size_t>(game.ene_count - 1));
         if (!shrunk) {
-            kit::message_box(ENE_MEMORY_MESSAGE, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
             std::free(game.ene);
             game.ene = nullptr;
-            std::exit(1);
+            fail_with_message(ENE_MEMORY_MESSAGE);
         }
         game.ene = static_cast<Bullet*>(shrunk);
     }
@@ -98,14 +97,16 @@ void run_cycle() {
     if (game.quit_request == -1) shut_down();
     init_field();
 
-    bool playing;
+    bool playing = false;
     if (game.menu_cursor == 0) {
         playing = prepare_new_chart();
-    } else {
+    } else if (game.menu_cursor == 1 && game.chart_ready) {
         difficulty_screen(true);
         playing = game.quit_request != -1;
         if (!playing) wait_difficulty_escape();
     }
+    // Otherwise the menu ended without a choice (its screen could not be
+    // cleared): with no chart to retry there is nothing to play.
     if (playing) play();
 
     kit::set_brightness(255, 255, 255);
@@ -210,9 +211,15 @@ void play() {
     end_of_play();
 }
 
+void remove_temporary_wav() {
+    if (!game.wav_is_temporary) return;
+    std::remove(game.wav_path.c_str());
+    game.wav_is_temporary = false;
+}
+
 void shut_down() {
     kit::delete_all_sounds();
-    if (game.wav_is_temporary) std::remove(game.wav_path.c_str());
+    remove_temporary_wav();
     game.bar_levels.clear();
     game.bar_levels.shrink_to_fit();
     std::free(game.ene);
@@ -222,6 +229,9 @@ void shut_down() {
 }
 
 void fail_with_message(const char* text) {
+    // The temporary WAV file (a long song's is hundreds of MB) never
+    // outlives the game, however it ends.
+    remove_temporary_wav();
     if (text) kit::message_box(text, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
     std::exit(1);
 }

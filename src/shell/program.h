@@ -8,8 +8,14 @@ int run_game();
 void start_play(const char* song_name);
 // Releases everything and ends the program with exit status 0.
 [[noreturn]] void shut_down();
-// A fatal failure: message box (when text is given) and exit status 1.
+// A fatal failure: the temporary WAV file removed, a message box (when text
+// is given) and exit status 1.
 [[noreturn]] void fail_with_message(const char* text);
+
+// Removes the temporary WAV file when the game made one; the name is then
+// no longer the game's to remove (a file that turns up under it later is
+// left alone). A failure (the file is gone already) is ignored.
+void remove_temporary_wav();
 
 // One play of the current chart, then the end of play.
 void play();

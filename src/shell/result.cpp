@@ -12,6 +12,7 @@
 #include "shell/text_bytes.h"
 
 const char* share_address_base = "https://twitter.com";
+const char* const SHARE_PAGE_FAILED_MESSAGE = "Twitter.htmlを書き込めません。";
 
 namespace {
 
@@ -100,13 +101,22 @@ std::string share_page_text() {
     return page;
 }
 
-void write_share_page() {
+bool write_share_page() {
     std::FILE* file = std::fopen("Twitter.html", "w");
-    if (!file) fail_with_message(nullptr);
-    std::string page = share_page_text();
-    std::fputs(page.c_str(), file);
-    std::fclose(file);
+    bool written = file != nullptr;
+    if (file) {
+        const std::string page = share_page_text();
+        written = std::fputs(page.c_str(), file) >= 0;
+        written = std::fclose(file) == 0 && written;
+        // Half a page would send the browser nowhere useful.
+        if (!written) std::remove("Twitter.html");
+    }
+    if (!written) {
+        kit::message_box(SHARE_PAGE_FAILED_MESSAGE, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
+        return false;
+    }
     kit::shell_open("Twitter.html");
+    return true;
 }
 
 void result_screen() {

@@ -7,8 +7,12 @@
 extern const char* share_address_base;
 
 void result_screen();
-// Writes "Twitter.html" in the current folder and opens it.
-void write_share_page();
+// Writes "Twitter.html" in the current folder and opens it. When the page
+// cannot be created, written or closed, the player is told, no page is
+// opened and the result is false; the game goes on.
+bool write_share_page();
+// The message of a page that could not be written.
+extern const char* const SHARE_PAGE_FAILED_MESSAGE;
 
 // The share page's one line for the current song, score and difficulty.
 std::string share_page_text();

@@ -124,13 +124,8 @@ void menu_screen() {
                 reset_chart();
                 return;
             }
-            // Leaving the chart behind: its temporary WAV file goes (it may
-            // be gone already). Once gone, the name is no longer the game's:
-            // a file that turns up under it later is not removed.
-            if (game.wav_is_temporary) {
-                std::remove(game.wav_path.c_str());
-                game.wav_is_temporary = false;
-            }
+            // Leaving the chart behind: its temporary WAV file goes.
+            remove_temporary_wav();
             if (game.menu_cursor == 0) return;
             if (game.menu_cursor == 2) shut_down();
         }

@@ -13,7 +13,7 @@ namespace {
 
 Bullet placed(int kind, float x, float y, float angle_deg, float speed, float time, bool redirect) {
     Bullet b{};
-    b.image = 100 + kind;
+    b.image = kind >= 1 && kind <= 6 ? game.bullet_images[kind - 1] : kit::load_image("other.png");
     b.kind = b.initial_kind = kind;
     b.x = b.initial_x = b.origin_x = x;
     b.y = b.initial_y = b.origin_y = y;
@@ -29,7 +29,9 @@ class BulletTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        for (int i = 0; i < 6; ++i) game.bullet_images[i] = 10 + i;
+        // Loaded images: the kit draws nothing for a handle that is not one.
+        for (int i = 0; i < 6; ++i)
+            game.bullet_images[i] = kit::load_image(("bullet" + std::to_string(i + 1) + ".png").c_str());
     }
 };
 

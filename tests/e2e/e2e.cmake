@@ -32,7 +32,14 @@ set(SONABEL_E2E_RUNS
   "close_on_difficulty|close_window.sh|difficulty"
   "close_on_analysis|close_window.sh|analysis"
   "close_on_play|close_window.sh|play"
-  "close_on_result|close_window.sh|result")
+  "close_on_result|close_window.sh|result"
+  "sigint_in_play|end_signals.sh|INT"
+  "sigterm_in_play|end_signals.sh|TERM"
+  "sighup_in_play|end_signals.sh|HUP"
+  "interrupted_conversion|interrupted_conversion.sh|"
+  "unplayable_music|unplayable_music.sh|"
+  "share_page_unwritable|share_page_unwritable.sh|"
+  "escape_in_pause|escape_in_pause.sh|")
 
 foreach(run ${SONABEL_E2E_RUNS})
   string(REPLACE "|" ";" fields "${run}")

@@ -221,7 +221,9 @@ keep_png() {
 # Takes a screenshot of a window (the game's by default) as $E2E_DIR/NAME.ppm.
 shot() {
     local name="$1" window="${2:-$E2E_WINDOW}"
-    import -window "$window" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || return 1
+    # Without a window (or once it is gone) import would wait for a click.
+    [ -n "$window" ] || return 1
+    timeout 10 import -window "$window" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || return 1
     keep_png "$E2E_DIR/$name.ppm" "$name"
 }
 
@@ -232,7 +234,7 @@ wait_screen() {
     local end=$(( $(now_ms) + timeout * 1000 )) out="no screenshot"
     while :; do
         game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
-        if import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/poll.ppm" 2>>"$E2E_DIR/import.log"; then
+        if timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/poll.ppm" 2>>"$E2E_DIR/import.log"; then
             if out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)"; then
                 mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
                 keep_png "$E2E_DIR/$name.ppm" "$name"
@@ -256,7 +258,7 @@ wait_screen() {
 move_cursor() {
     local screen="$1" item="$2" key_name="$3" tap at
     for tap in $(seq 1 80); do
-        import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/cursor.ppm" 2>>"$E2E_DIR/import.log" || true
+        timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/cursor.ppm" 2>>"$E2E_DIR/import.log" || true
         at="$(python3 "$E2E_HERE/shot.py" cursor "$E2E_DIR/cursor.ppm" "$screen")"
         if [ "$at" = "$item" ]; then
             log "cursor on item $item of the $screen after $((tap - 1)) taps"

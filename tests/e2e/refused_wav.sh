@@ -11,7 +11,9 @@ start_game
 
 title_to_difficulty
 key Return 0.1
-box="$(wait_message_box 15)"
+# (fail inside $(...) only leaves the subshell: its status ends the run.)
+box="$(wait_message_box 15)" || fail "no message box for the refused file"
+[ -n "$box" ] || fail "no message box for the refused file"
 log "message box $box: $(xwininfo -id "$box" | sed -n 's/^xwininfo: Window id: //p')"
 sleep 0.3  # drawn by then
 shot message-box "$box" || fail "cannot take a screenshot of the message box"

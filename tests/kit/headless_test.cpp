@@ -83,3 +83,75 @@ TEST_F(HeadlessKit, SoundsDialogAndClock) {
     EXPECT_EQ(kit::clock_ms(), 7);
     EXPECT_EQ(kit::clock_ms(), 14);
 }
+
+// The headless record shows what the game's window would draw: values are
+// taken by the same rule as there, and nothing is recorded for a draw the
+// window leaves out.
+TEST_F(HeadlessKit, RecordsWhatTheWindowWouldDraw) {
+    // The state the window starts with.
+    EXPECT_EQ(headless::blend_mode(), kit::BLEND_NONE);
+    EXPECT_EQ(headless::blend_param(), 255);
+    EXPECT_EQ(headless::font_face(), "");
+    EXPECT_EQ(headless::font_size(), 16);
+    EXPECT_EQ(headless::font_thickness(), 6);
+
+    struct Colour {
+        int r, g, b;
+        std::uint32_t packed;
+    };
+    for (const Colour& c : {Colour{300, -5, 128, 0xFF0080u}, Colour{256, 255, 0, 0xFFFF00u},
+                            Colour{-256, 511, 1, 0x00FF01u}})
+        EXPECT_EQ(kit::pack_color(c.r, c.g, c.b), c.packed) << c.r << "," << c.g << "," << c.b;
+
+    struct Setting {
+        const char* name;
+        void (*set)();
+        int (*read)();
+        int expected;
+    };
+    const Setting settings[] = {
+        {"brightness above 255", [] { kit::set_brightness(300, 0, 0); }, headless::brightness_r, 255},
+        {"brightness below 0", [] { kit::set_brightness(0, -1, 0); }, headless::brightness_g, 0},
+        {"an unknown blend mode", [] { kit::set_blend_mode(7, 100); }, headless::blend_mode, kit::BLEND_NONE},
+        {"a blend parameter above 255", [] { kit::set_blend_mode(kit::BLEND_ALPHA, 999); }, headless::blend_param, 255},
+        {"a blend parameter below 0", [] { kit::set_blend_mode(kit::BLEND_ADDITIVE, -4); }, headless::blend_param, 0},
+        {"font size 0", [] { kit::set_font_size(0); }, headless::font_size, 1},
+        {"a huge font size", [] { kit::set_font_size(100000); }, headless::font_size, 512},
+        {"thickness 12", [] { kit::set_font_thickness(12); }, headless::font_thickness, 9},
+        {"thickness -1", [] { kit::set_font_thickness(-1); }, headless::font_thickness, 0},
+    };
+    for (const Setting& s : settings) {
+        s.set();
+        EXPECT_EQ(s.read(), s.expected) << s.name;
+    }
+    const int sound = kit::load_sound("hit.wav", 1);
+    kit::set_sound_volume(sound, 300);
+    EXPECT_EQ(headless::sound(sound)->volume, 255);
+    kit::set_sound_volume(sound, -5);
+    EXPECT_EQ(headless::sound(sound)->volume, 0);
+
+    // Draws the window leaves out are not recorded; the others are.
+    kit::set_blend_mode(kit::BLEND_NONE, 255);
+    const int image = kit::load_image("Resorce\\BGI.png");
+    const int deleted = kit::load_image("gone.png");
+    kit::delete_image(deleted);
+    kit::clear_screen();
+    kit::draw_image_stretched(0, 0, 640, 480, -1, false);       // never loaded
+    kit::draw_image_stretched(0, 0, 640, 480, 4242, false);     // no such handle
+    kit::draw_image_stretched(0, 0, 640, 480, deleted, false);  // deleted
+    kit::draw_image_stretched(10, 10, 10, 50, image, false);    // no width
+    kit::draw_box(5, 5, 50, 5, 0xFFFFFF, true);                 // no height
+    kit::draw_text(0, 0, "", 0xFFFFFF, 0);                      // nothing to draw
+    kit::draw_image_stretched(640, 0, 0, 480, image, false);    // mirrored: drawn
+    kit::set_font_type(kit::FONT_NORMAL);
+    kit::draw_text(1, 2, "plain", 0xFFFFFF, 0x123456);
+    kit::set_font_type(kit::FONT_ANTIALIASED_EDGE);
+    kit::draw_text(1, 2, "edged", 0xFFFFFF, 0x123456);
+    kit::present();
+    const headless::Frame& f = headless::frames().back();
+    ASSERT_EQ(f.ops.size(), 3u);
+    EXPECT_EQ(f.ops[0].image, image);
+    EXPECT_EQ(f.ops[0].x1, 640);
+    EXPECT_EQ(f.ops[1].edge, 0u) << "a font type without an edge draws none";
+    EXPECT_EQ(f.ops[2].edge, 0x123456u);
+}

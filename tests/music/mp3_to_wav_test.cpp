@@ -3,11 +3,22 @@
 #include <gtest/gtest.h>
 #include <lame/lame.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
 #include "music/mp3_to_wav.h"
+#include "music/wav_header.h"
+#include "shell/game_state.h"
 #include "music_test_util.h"
 #include "support/wav_writer.h"
 #include "support/world.h"
@@ -287,21 +298,188 @@ TEST_F(Mp3ToWav, WaveOutputIsOpenedPreparedAndReleased) {
     EXPECT_EQ(headless::wave_out_prepared_now(), 0);
 }
 
-TEST_F(Mp3ToWav, CtrlCStopsTheConversionForGood) {
-    // The handler is registered by a conversion and handles Ctrl+C only.
+// Feeds an MP3 through a pipe named in.mp3 into a conversion to out.wav,
+// and raises a console event once the conversion has written samples: as
+// a Ctrl+C or a SIGTERM comes in the middle of converting a long song.
+struct EventMidway {
+    std::string made = "unset";
+    std::string err;
+    int answer = -1;         // what the converter's handler answered
+    std::size_t fed = 0;     // MP3 bytes the conversion took before it stopped reading
+};
+EventMidway convert_with_event(const std::string& mp3, unsigned event) {
+    EventMidway r;
+    std::filesystem::remove("in.mp3");
+    std::filesystem::remove("out.wav");
+    if (mkfifo("in.mp3", 0600) != 0) {
+        ADD_FAILURE() << "mkfifo";
+        return r;
+    }
+    std::thread feeder([&] {
+        // A conversion that stops reading closes the pipe: the writes then
+        // fail (EPIPE) instead of ending the test process.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        int fd = open("in.mp3", O_WRONLY);
+        if (fd < 0) return;
+        auto feed = [&](std::size_t until) {
+            while (r.fed < until) {
+                ssize_t n = write(fd, mp3.data() + r.fed, until - r.fed);
+                if (n <= 0) return false;
+                r.fed += static_cast<std::size_t>(n);
+            }
+            return true;
+        };
+        if (feed(mp3.size() / 4)) {
+            // Until samples have reached the file (generous: a busy machine).
+            for (int i = 0; i < 6000 && kit::file_size("out.wav") <= 4096; ++i) usleep(5000);
+            r.answer = headless::raise_console_ctrl(event);
+            feed(mp3.size());
+        }
+        close(fd);
+    });
+    testing::internal::CaptureStderr();
+    decode_mp3_to_wav("in.mp3", "out.wav", &r.made);
+    r.err = testing::internal::GetCapturedStderr();
+    feeder.join();
+    std::filesystem::remove("in.mp3");
+    return r;
+}
+
+TEST_F(Mp3ToWav, AConsoleEventStopsTheConversionUnderWayAndLeavesNoWav) {
+    Mp3Spec long_song;
+    long_song.seconds_x10 = 400;  // 640 KB: far more than the pipe holds
+    const std::string mp3 = mp3_bytes(long_song);
+    struct Case {
+        const char* name;
+        unsigned event;
+        int answer;  // 1: the conversion took it; 0: it goes on to end the game
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", kit::CTRL_C_EVENT, 1, "Interrupted.\n"},
+        {"SIGTERM, SIGHUP or the console closed", kit::CTRL_CLOSE_EVENT, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EventMidway r = convert_with_event(mp3, c.event);
+        EXPECT_EQ(r.answer, c.answer);
+        EXPECT_EQ(r.made, "");
+        EXPECT_FALSE(std::filesystem::exists("out.wav"));
+        EXPECT_LT(r.fed, mp3.size()) << "the conversion went on reading";
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(interrupted, 1);
+    }
+}
+
+TEST_F(Mp3ToWav, CtrlCIsTheConversionsOnlyWhileItRuns) {
+    // No handler is left behind: outside a conversion Ctrl+C is the game's.
     const std::string mp3 = mp3_bytes(Mp3Spec{});
     const std::string full = convert(mp3);
     ASSERT_GT(full.size(), 44u);
-    EXPECT_EQ(headless::raise_console_ctrl(1), 0);
+    EXPECT_EQ(headless::raise_console_ctrl(kit::CTRL_C_EVENT), 0);
     EXPECT_EQ(interrupted, 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(headless::raise_console_ctrl(kit::CTRL_C_EVENT), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Interrupted.\n");
-    EXPECT_EQ(interrupted, 1);
-    // Every later conversion writes only the header.
-    const std::string wav = convert(mp3);
-    expect_header(wav, 2, 44100, 0);
-    EXPECT_EQ(interrupted, 1);
+    // Each conversion starts with the flag clear: a Ctrl+C that stopped an
+    // earlier one does not cut the next one short.
+    interrupted = 1;
+    EXPECT_EQ(convert(mp3), full);
+    EXPECT_EQ(interrupted, 0);
+    // The handler takes Ctrl+C and the events that end the game, nothing else.
+    EXPECT_EQ(on_console_ctrl(1), 0);  // Ctrl+Break: not the converter's
+    EXPECT_EQ(interrupted, 0);
+}
+
+// In a child process: the file-size limit makes every write past it fail
+// (EFBIG), as a full disk would, without filling any disk. Exits 0 when the
+// conversion made no file and the music choice told the player.
+[[noreturn]] void convert_under_size_limit(rlim_t limit, const std::filesystem::path& folder) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit fsize{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &fsize);
+    std::string made = "unset";
+    decode_mp3_to_wav("Song.mp3", "out.wav", &made);
+    if (!made.empty() || std::filesystem::exists("out.wav")) std::exit(2);
+    // Through the music choice: the message, and back to the title.
+    choose_path(folder / "Song.mp3");
+    if (prepare_music_file() || std::filesystem::exists("Song.wav")) std::exit(3);
+    std::exit(last_message() == "ファイルを開けません" && !game.wav_is_temporary ? 0 : 4);
+}
+
+TEST_F(Mp3ToWav, AFailedWriteEndsTheConversionAsAFailure) {
+    Mp3Spec spec;
+    spec.seconds_x10 = 100;
+    write_file(dir / "Song.mp3", mp3_bytes(spec));
+    for (rlim_t limit : {rlim_t{30}, rlim_t{100000}}) {  // inside the header; inside the samples
+        SCOPED_TRACE(limit);
+        // (The limit holds for the child's standard error too: only the
+        // start of the diagnostic gets through the smaller one.)
+        EXPECT_EXIT(convert_under_size_limit(limit, dir), ::testing::ExitedWithCode(0), "lametest: fwrite");
+    }
+}
+
+TEST_F(Mp3ToWav, TheFileEndsAtTheLargestWholeSampleFrameTheReaderTakes) {
+    Mp3Spec mono_spec;
+    mono_spec.channels = 1;
+    mono_spec.kbps = 64;
+    const std::string stereo = mp3_bytes(Mp3Spec{}), mono = mp3_bytes(mono_spec);
+    const std::string whole_stereo = convert(stereo), whole_mono = convert(mono);
+    ASSERT_GT(whole_stereo.size(), 44u + 20000);
+    struct Case {
+        const char* name;
+        const std::string* mp3;
+        const std::string* whole;
+        int channels;
+        long long limit;
+        std::uint32_t kept;
+    };
+    const long long stereo_bytes = static_cast<long long>(whole_stereo.size()) - 44;
+    const Case cases[] = {
+        {"stereo, a limit on a frame edge", &stereo, &whole_stereo, 2, 20000, 20000},
+        {"stereo, 3 bytes past a frame edge", &stereo, &whole_stereo, 2, 20003, 20000},
+        {"mono, 1 byte past a frame edge", &mono, &whole_mono, 1, 20001, 20000},
+        {"stereo, less than one chunk", &stereo, &whole_stereo, 2, 4607, 4604},
+        {"stereo, exactly the whole song", &stereo, &whole_stereo, 2, stereo_bytes,
+         static_cast<std::uint32_t>(stereo_bytes)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wav_data_limit = c.limit;
+        std::string err;
+        const std::string wav = convert(*c.mp3, &err);
+        wav_data_limit = INT32_MAX;
+        expect_header(wav, c.channels, 44100, c.kept);
+        EXPECT_TRUE(wav.compare(44, std::string::npos, *c.whole, 44, c.kept) == 0) << "the song's first samples";
+        EXPECT_EQ(err.find("lametest: fwrite"), std::string::npos) << err;
+    }
+}
+
+TEST_F(Mp3ToWav, TheLargestFileTheConverterMayWriteIsReadWhole) {
+    // The real limit: every byte the reader can take, in whole sample
+    // frames, with both size fields inside 32 bits.
+    ASSERT_EQ(wav_data_limit, INT32_MAX);
+    struct Case {
+        int channels;
+        long long bytes;
+    };
+    for (const Case& c : {Case{1, 2147483646LL}, Case{2, 2147483644LL}}) {
+        SCOPED_TRACE(c.channels);
+        const long long bytes = largest_data_bytes(wav_data_limit, c.channels * 2);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_LE(bytes + 36, static_cast<long long>(UINT32_MAX));
+        // Such a file, sparse (no disk filled), as the converter heads it.
+        WavSpec spec;
+        spec.channels = static_cast<std::uint16_t>(c.channels);
+        spec.data_size_field = bytes;
+        write_file(dir / "big.wav", wav_bytes(spec, ""));
+        std::filesystem::resize_file(dir / "big.wav", static_cast<std::uintmax_t>(44 + bytes));
+        choose_path(dir / "big.wav");
+        ASSERT_TRUE(prepare_music_file());
+        EXPECT_EQ(data_size, bytes) << "every sample is read";
+        std::fclose(music_file);
+        music_file = nullptr;
+    }
 }
 
 TEST_F(Mp3ToWav, AnExistingFileIsNeverReplaced) {

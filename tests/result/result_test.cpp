@@ -204,9 +204,46 @@ INSTANTIATE_TEST_SUITE_P(Names, ResultShift,
                                            ShiftCase{"kana42", repeat("う", 19) + ".mp3", 150}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(Result, UnwritablePageEndsWithStatusOneAndNoMessage) {
-    fs::create_directory("Twitter.html");  // cannot be opened for writing
-    EXPECT_EXIT(write_share_page(), ::testing::ExitedWithCode(1), "^$");
+// A page that cannot be written is reported and never opened; the result
+// screen then ends as after Return, so the game goes on to the title.
+TEST_F(Result, AnUnwritablePageIsReportedAndNotOpened) {
+    struct Case {
+        const char* name;
+        void (*make)();
+        bool page_left;  // something stays under the page's name
+    };
+    const Case cases[] = {
+        {"a folder in the page's place: no file", [] { fs::create_directory("Twitter.html"); }, true},
+        // Every write to /dev/full fails with "no space left": the text goes
+        // to the stream's buffer and the failure shows when it is closed.
+        {"a full disk: the close fails", [] { fs::create_symlink("/dev/full", "Twitter.html"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_world();
+        game.song_name = "a.mp3";
+        game.difficulty = 3;
+        c.make();
+        headless::hold_key(kit::KEY_SPACE, 3, 3);
+        result_screen();
+        EXPECT_EQ(game.quit_request, 0);
+        EXPECT_EQ(headless::frame_number(), 3);
+        ASSERT_EQ(headless::message_boxes().size(), 1u);
+        EXPECT_EQ(headless::message_boxes()[0].text, SHARE_PAGE_FAILED_MESSAGE);
+        EXPECT_EQ(headless::message_boxes()[0].caption, "ソナベル ver1.3");
+        EXPECT_EQ(headless::message_boxes()[0].flags, kit::MB_OK | kit::MB_ICONERROR);
+        EXPECT_TRUE(headless::shell_opens().empty());
+        EXPECT_EQ(fs::exists(fs::symlink_status("Twitter.html")), c.page_left);
+        std::error_code ec;
+        fs::remove("Twitter.html", ec);
+    }
+    // Once the page can be written again it is written and opened.
+    reset_world();
+    game.song_name = "a.mp3";
+    game.difficulty = 3;
+    EXPECT_TRUE(write_share_page());
+    EXPECT_EQ(headless::shell_opens(), std::vector<std::string>{"Twitter.html"});
+    EXPECT_TRUE(headless::message_boxes().empty());
 }
 
 // ------------------------------------------------- names that try to escape

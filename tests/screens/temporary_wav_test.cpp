@@ -27,3 +27,20 @@ TEST_F(TemporaryWavDeathTest, AFileMadeUnderTheSameNameAfterTheRemovalIsKept) {
     EXPECT_EXIT(shut_down(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file("Song.wav"), "the player's own");
 }
+
+// The messages that end the game (memory, files) take the temporary WAV file
+// with them, as the normal end does; a file the game did not make stays.
+TEST_F(TemporaryWavDeathTest, EveryFatalEndRemovesTheTemporaryWav) {
+    struct Case {
+        const char* message;  // nullptr: the ends without a message
+        bool temporary;
+    };
+    for (const Case& c : {Case{"eneのメモリが確保できません", true}, Case{nullptr, true}, Case{"ファイルを開けません", false}}) {
+        SCOPED_TRACE(c.message ? c.message : "no message");
+        write_file("Song.wav", "converted");
+        game.wav_path = "Song.wav";
+        game.wav_is_temporary = c.temporary;
+        EXPECT_EXIT(fail_with_message(c.message), ::testing::ExitedWithCode(1), c.message ? c.message : "");
+        EXPECT_EQ(std::filesystem::exists("Song.wav"), !c.temporary);
+    }
+}

@@ -318,15 +318,51 @@ TEST(ConsoleCtrlTest, CtrlCCallsTheRegisteredHandler) {
     kit::set_console_ctrl_handler(nullptr);
 }
 
-TEST(ConsoleCtrlDeathTest, UnhandledCtrlCEndsTheProgram) {
+// Ctrl+C that no handler takes, SIGTERM and SIGHUP end the game as closing
+// its window does: the pump answers -1 from then on, and the game leaves
+// its own way (status 0, the temporary WAV file removed). A Ctrl+C that the
+// handler takes (a conversion under way) does not.
+TEST(ConsoleCtrlDeathTest, SignalsEndTheGameAsAClosedWindowDoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        int signal;
+        int (*handler)(unsigned);
+        int pump_after;  // what the pump answers after the signal
+    };
+    const Case cases[] = {
+        {"Ctrl+C, no handler", SIGINT, nullptr, -1},
+        {"Ctrl+C, a handler declines", SIGINT, declining_handler, -1},
+        {"Ctrl+C, a handler takes it", SIGINT, first_handler, 0},
+        {"SIGTERM, even with a handler", SIGTERM, first_handler, -1},
+        {"SIGHUP", SIGHUP, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                kit::set_console_ctrl_handler(c.handler);
+                if (kit::pump_messages() != 0) std::exit(2);
+                std::raise(c.signal);
+                if (kit::pump_messages() != c.pump_after || kit::pump_messages() != c.pump_after) std::exit(3);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A game stuck where it cannot look at the pump still goes on a second
+// signal.
+TEST(ConsoleCtrlDeathTest, ASecondSignalTheGameHasNotSeenEndsItAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            kit::set_console_ctrl_handler(declining_handler);
-            std::raise(SIGINT);
+            kit::set_console_ctrl_handler(nullptr);
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
             std::exit(0);
         },
-        ::testing::KilledBySignal(SIGINT), "");
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST(ConsoleCtrlTest, WriteErrorNowWritesEverything) {

@@ -180,6 +180,30 @@ TEST_F(WindowTest, SeenOrUnreadPressesDoNotComeBackLater) {
     EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 0);
 }
 
+// A tap made while the game waits without presenting (the pause after the
+// result screen, the open-file dialog) is gone once it is older than about
+// two frame periods, though no frame was presented: it never reaches the
+// next screen.
+TEST_F(WindowTest, AnUnreadTapAgesOutWhileNoFrameIsPresented) {
+    for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN}) {
+        SCOPED_TRACE(key);
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.scancode = key;
+        down.key.state = SDL_PRESSED;
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        kit::present();
+        ASSERT_EQ(SDL_PushEvent(&down), 1);
+        ASSERT_EQ(SDL_PushEvent(&up), 1);
+        // The pause's pumps: 100 ms of wall time, nothing presented.
+        ASSERT_EQ(kit::wait_ms(100), 0);
+        EXPECT_EQ(kit::key_down(kit::KEY_ESCAPE), 0);
+        EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 0);
+    }
+}
+
 // A resized or maximised window shows the picture scaled and centred, black
 // bars around it; sharp at whole-number scales.
 TEST(PictureScaleTest, LetterboxedWithWholeScalesWhereTheyFit) {

@@ -80,3 +80,96 @@ TEST_F(CycleDeathTest, ALoudSongPlaysItsChartAndReachesTheResult) {
     EXPECT_TRUE(std::filesystem::exists("bullets"));
     EXPECT_TRUE(std::filesystem::exists("result"));
 }
+
+namespace {
+
+bool is_title(const headless::Frame& f) { return has_text_at(f, 265, 380, "Push Enter"); }
+bool is_menu(const headless::Frame& f) { return has_text_at(f, 250, 380, "Music Select"); }
+bool is_difficulty(const headless::Frame& f) { return has_text_at(f, 160, 400, "Movie"); }
+bool is_play(const headless::Frame& f) { return has_text_at(f, 180, 0); }
+
+}  // namespace
+
+// Music that the mixer cannot load would play silently and never end: the
+// player is told, the cycle goes back to the title with no chart ready, and
+// the temporary WAV file is gone (the player's own WAV stays).
+TEST_F(CycleDeathTest, MusicTheMixerCannotLoadIsReportedAndLeavesNothingBehind) {
+    std::vector<std::int16_t> samples(44100 * 2 * 3);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(9000 * std::sin(i * 0.07));
+    Mp3Spec mp3;
+    mp3.seconds_x10 = 30;
+    write_file("own.wav", wav_bytes(samples));
+    write_file("tune.mp3", mp3_bytes(mp3));
+    for (const char* song : {"own.wav", "tune.mp3"}) {
+        SCOPED_TRACE(song);
+        std::filesystem::remove("played");
+        std::filesystem::remove("back at the title");
+        const std::string path = (dir / song).string();
+        auto run = [&] {
+                headless::fail_sound_load(path);
+                headless::queue_dialog_answer(path);
+                bool told = false;
+                headless::on_present([&](int) {
+                    const headless::Frame& f = headless::frames().back();
+                    if (is_play(f)) write_file("played", "");
+                    if (!told && !headless::message_boxes().empty() && is_title(f)) {
+                        told = true;
+                        write_file("back at the title", game.chart_ready ? "chart ready" : "no chart");
+                        if (std::filesystem::exists("tune.wav")) write_file("tune.wav left", "");
+                    }
+                });
+                headless::set_key_function([&](int code, int frame) {
+                    if (told) return code == kit::KEY_ESCAPE;
+                    // Lost somewhere: short Escape taps lead out of any screen.
+                    if (frame > 3000) return code == kit::KEY_ESCAPE && frame % 20 < 2;
+                    return code == kit::KEY_RETURN && frame % 12 < 2;
+                });
+                run_game();
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "音楽ファイルを再生できません");
+        EXPECT_FALSE(std::filesystem::exists("played"));
+        EXPECT_EQ(read_file("back at the title"), "no chart");
+        EXPECT_FALSE(std::filesystem::exists("tune.wav left"));
+        EXPECT_FALSE(std::filesystem::exists("tune.wav"));
+        EXPECT_EQ(read_file("own.wav"), wav_bytes(samples));
+    }
+}
+
+// A menu whose screen could not be cleared returns with its cursor where it
+// was. With no chart to retry (none analysed yet, or the last Music Select
+// cancelled) the cycle plays nothing and goes back to the title; "End"
+// likewise leads to no play.
+TEST_F(CycleDeathTest, AMenuLeftWithoutAChoicePlaysNothing) {
+    for (int cursor : {1, 2}) {
+        SCOPED_TRACE(cursor);
+        for (const char* marker : {"difficulty", "played", "back at the title"}) std::filesystem::remove(marker);
+        auto run = [&] {
+                bool menu_seen = false, failed = false, back = false;
+                headless::on_present([&](int) {
+                    const headless::Frame& f = headless::frames().back();
+                    if (is_difficulty(f)) write_file("difficulty", "");
+                    if (is_play(f)) write_file("played", "");
+                    if (is_menu(f)) menu_seen = true;
+                    if (is_menu(f) && game.menu_cursor == cursor && !failed) {
+                        headless::fail_next_clears(1);
+                        failed = true;
+                    } else if (failed && !back && is_title(f)) {
+                        back = true;
+                        write_file("back at the title", "");
+                    }
+                });
+                headless::set_key_function([&](int code, int frame) {
+                    if (back) return code == kit::KEY_ESCAPE;
+                    // Lost somewhere: short Escape taps lead out of any screen.
+                    if (frame > 3000) return code == kit::KEY_ESCAPE && frame % 20 < 2;
+                    if (!menu_seen) return code == kit::KEY_RETURN && frame % 12 < 2;
+                    return code == kit::KEY_DOWN && !failed;
+                });
+                run_game();
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+        EXPECT_TRUE(std::filesystem::exists("back at the title"));
+        EXPECT_FALSE(std::filesystem::exists("difficulty"));
+        EXPECT_FALSE(std::filesystem::exists("played"));
+    }
+}

@@ -1,7 +1,9 @@
 // The play loop: its clock, its frame order over the chart and its ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "field/ship.h"
 #include "kit/headless/headless.h"
@@ -30,13 +32,15 @@ protected:
     }
 
     // A chart of n live records far from the ship, each with its own image
-    // handle so the drawing order can be read back.
+    // so the drawing order can be read back.
     void make_chart(int n) {
         game.ene = static_cast<Bullet*>(std::malloc(sizeof(Bullet) * (n + 1)));
+        record_images.clear();
         for (int i = 0; i < n + 1; ++i) {
             Bullet& b = game.ene[i];
             b = Bullet{};
-            b.image = 1000 + i;
+            b.image = kit::load_image(("record" + std::to_string(i) + ".png").c_str());
+            record_images.push_back(b.image);
             b.kind = b.initial_kind = 6;
             b.x = b.initial_x = b.origin_x = 400;
             b.y = b.initial_y = b.origin_y = 400;
@@ -49,9 +53,13 @@ protected:
     std::vector<int> bullet_draws(const headless::Frame& f) {
         std::vector<int> out;
         for (const headless::DrawOp& op : f.ops)
-            if (op.kind == headless::DrawOp::IMAGE && op.image >= 1000) out.push_back(op.image - 1000);
+            if (op.kind == headless::DrawOp::IMAGE) {
+                auto at = std::find(record_images.begin(), record_images.end(), op.image);
+                if (at != record_images.end()) out.push_back(static_cast<int>(at - record_images.begin()));
+            }
         return out;
     }
+    std::vector<int> record_images;
 };
 
 }  // namespace

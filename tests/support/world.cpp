@@ -1,5 +1,6 @@
 #include "support/world.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -27,6 +28,7 @@ void reset_world() {
     data_size = 0;
     data_offset = 44;
     interrupted = 0;
+    wav_data_limit = INT32_MAX;
     samples.clear();
     sample_count = 0;
     block_pos = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "kit/common/draw_rules.h"
 #include "kit/kit.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct State {
     bool closed = false;
     int close_at = -1;
     int clear_fail_at = -1;
+    int clears_to_fail = 0;
     int pumps = 0;
     // frames
     int frame_no = 0;
@@ -42,11 +44,12 @@ struct State {
     long long clock = 0;
     int step_per_read = 0;
     int waited = 0;
-    // drawing
-    int br = 255, bg = 255, bb = 255;
-    int blend = 0, blend_param = 0;
-    std::string face = "default";
-    int size = 16, thickness = 6, type = 0;
+    // drawing, as the real window starts
+    int br = kit::rules::START_BRIGHTNESS, bg = kit::rules::START_BRIGHTNESS, bb = kit::rules::START_BRIGHTNESS;
+    int blend = kit::rules::START_BLEND_MODE, blend_param = kit::rules::START_BLEND_PARAM;
+    std::string face = kit::rules::START_FONT_FACE;
+    int size = kit::rules::START_FONT_SIZE, thickness = kit::rules::START_FONT_THICKNESS;
+    int type = kit::rules::START_FONT_TYPE;
     std::map<int, std::string> images;  // live images
     std::set<std::string> failing_images;
     int next_image = 1;
@@ -111,6 +114,10 @@ int pump_messages() {
 int clear_screen() {
     State& s = st();
     if (s.clear_fail_at >= 0 && s.frame_no >= s.clear_fail_at) return -1;
+    if (s.clears_to_fail > 0) {
+        --s.clears_to_fail;
+        return -1;
+    }
     s.current.ops.clear();
     ++s.current.clears;
     return 0;
@@ -163,20 +170,16 @@ int key_down(int code) {
     return 0;
 }
 
-std::uint32_t pack_color(int r, int g, int b) {
-    return (static_cast<std::uint32_t>(r & 255) << 16) | (static_cast<std::uint32_t>(g & 255) << 8) |
-           static_cast<std::uint32_t>(b & 255);
-}
-
+// Values are recorded as the real window takes them (kit/common/draw_rules.h).
 void set_brightness(int r, int g, int b) {
-    st().br = r;
-    st().bg = g;
-    st().bb = b;
+    st().br = rules::clamp_byte(r);
+    st().bg = rules::clamp_byte(g);
+    st().bb = rules::clamp_byte(b);
 }
 
 void set_blend_mode(int mode, int param) {
-    st().blend = mode;
-    st().blend_param = param;
+    st().blend = rules::blend_mode(mode);
+    st().blend_param = rules::clamp_byte(param);
 }
 
 int load_image(const char* path) {
@@ -188,21 +191,25 @@ int load_image(const char* path) {
     return h;
 }
 
+// Only what the real window draws is recorded: nothing for an image that is
+// not loaded, a rectangle without area or an empty text.
 void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) {
     State& s = st();
+    auto it = s.images.find(image);
+    if (it == s.images.end() || !rules::has_area(x1, y1, x2, y2)) return;
     headless::DrawOp op = base_op(headless::DrawOp::IMAGE);
     op.x1 = x1;
     op.y1 = y1;
     op.x2 = x2;
     op.y2 = y2;
     op.image = image;
-    auto it = s.images.find(image);
-    op.image_path = it == s.images.end() ? "" : it->second;
+    op.image_path = it->second;
     op.transparent = transparent;
     s.current.ops.push_back(std::move(op));
 }
 
 void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) {
+    if (!rules::has_area(x1, y1, x2, y2)) return;
     headless::DrawOp op = base_op(headless::DrawOp::BOX);
     op.x1 = x1;
     op.y1 = y1;
@@ -218,17 +225,18 @@ void delete_all_images() { st().images.clear(); }
 
 void set_font_face(const char* face) { st().face = face ? face : ""; }
 void set_font_type(int type) { st().type = type; }
-void set_font_size(int size) { st().size = size; }
-void set_font_thickness(int thickness) { st().thickness = thickness; }
+void set_font_size(int size) { st().size = rules::font_size(size); }
+void set_font_thickness(int thickness) { st().thickness = rules::font_thickness(thickness); }
 
 void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_t edge_color) {
     State& s = st();
+    if (!text || !*text) return;
     headless::DrawOp op = base_op(headless::DrawOp::TEXT);
     op.x1 = x;
     op.y1 = y;
     op.text = text ? text : "";
     op.color = color;
-    op.edge = edge_color;
+    op.edge = s.type == FONT_ANTIALIASED_EDGE ? edge_color : 0;  // only that type draws an edge
     op.font_face = s.face;
     op.font_size = s.size;
     op.font_thickness = s.thickness;
@@ -278,7 +286,7 @@ int stop_sound(int sound) {
 int set_sound_volume(int sound, int volume) {
     headless::Sound* s = live_sound(sound);
     if (!s) return -1;
-    s->volume = volume;
+    s->volume = rules::volume(volume);
     return 0;
 }
 
@@ -418,6 +426,7 @@ int waited_ms() { return st().waited; }
 void close_window_at_frame(int frame) { st().close_at = frame; }
 void close_window_now() { st().closed = true; }
 void fail_clear_at_frame(int frame) { st().clear_fail_at = frame; }
+void fail_next_clears(int count) { st().clears_to_fail = count; }
 void fail_init(bool fail) { st().init_fails = fail; }
 void fail_draw_target(bool fail) { st().target_fails = fail; }
 bool window_title_set(std::string* title) {

@@ -28,7 +28,7 @@ struct DrawOp {
     int font_type = 0;
     // image
     int image = -1;
-    std::string image_path;  // path the image was loaded from ("" if invalid)
+    std::string image_path;  // path the image was loaded from
     bool transparent = false;
     bool filled = false;  // box
     // state at the time of drawing
@@ -99,6 +99,7 @@ int waited_ms();  // sum of wait_ms and sleep_ms so far
 void close_window_at_frame(int frame);  // pump answers -1 from that frame on
 void close_window_now();
 void fail_clear_at_frame(int frame);    // clear_screen answers -1 from then on
+void fail_next_clears(int count);       // the next count clear_screen calls answer -1
 void fail_init(bool fail);              // init() answers -1
 void fail_draw_target(bool fail);       // set_draw_target_back() answers -1
 bool window_title_set(std::string* title = nullptr);

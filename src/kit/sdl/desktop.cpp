@@ -6,8 +6,8 @@
 #include "kit/sdl/sdl_state.h"
 
 #ifdef _WIN32
-// The Windows build takes these services from kit/win; it starts no
-// children of its own here.
+// The Windows build takes these services (and the console's events) from
+// kit/win; it starts no children of its own here.
 namespace kit::sdl {
 void reap_children() {}
 }  // namespace kit::sdl
@@ -176,7 +176,14 @@ int message_box(const char* text, const char* caption, unsigned flags) {
     case 0x40: kind = SDL_MESSAGEBOX_INFORMATION; break;
     default: break;
     }
-    return SDL_ShowSimpleMessageBox(kind, c, t, nullptr) == 0 ? 1 : 0;
+    const int shown = SDL_ShowSimpleMessageBox(kind, c, t, nullptr) == 0 ? 1 : 0;
+    // Keys pressed in the game window while the box was up are the box's,
+    // not a press for the next screen (a key still held stays held).
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    }
+    return shown;
 }
 
 bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int selected_filter,
@@ -276,30 +283,64 @@ void shell_open(const char* path) {
     reap_children();
 }
 
-// ------------------------------------------------------------ Ctrl+C
+// ------------------------------------------- Ctrl+C, SIGTERM and SIGHUP
+// Ctrl+C goes to the registered handler (the converter's, while it runs);
+// when none takes it, and for SIGTERM and SIGHUP (a logout, `kill`), the
+// game ends as it does when its window is closed: the message pump answers
+// -1, and the way out removes the temporary WAV file. A second such signal
+// before the game has seen the first ends the process at once.
 static std::atomic<int (*)(unsigned)> ctrl_handler{nullptr};
 static_assert(std::atomic<int (*)(unsigned)>::is_always_lock_free);
+static volatile std::sig_atomic_t end_requested = 0;
+static volatile std::sig_atomic_t end_seen = 0;
 
-static void on_sigint(int) {
+static void on_end_signal(int sig) {
     int saved = errno;
     int (*handler)(unsigned) = ctrl_handler.load();
-    if (handler && handler(CTRL_C_EVENT)) {
+    const unsigned event = sig == SIGINT ? CTRL_C_EVENT : CTRL_CLOSE_EVENT;
+    if (handler && handler(event) && sig == SIGINT) {
         errno = saved;
         return;
     }
-    // Not handled: Ctrl+C ends the program, as it does without a handler.
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
+    if (end_requested && !end_seen) {
+        // The game is stuck where it cannot look (a message box, say).
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+    end_requested = 1;
+    errno = saved;
 }
 
-void set_console_ctrl_handler(int (*handler)(unsigned type)) {
-    ctrl_handler.store(handler);
+static void install_end_signals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sa.sa_handler = handler ? on_sigint : SIG_DFL;
-    sigaction(SIGINT, &sa, nullptr);
+    sa.sa_handler = on_end_signal;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace kit
+
+namespace kit::sdl {
+
+bool end_signalled() {
+    install_end_signals();
+    if (!end_requested) return false;
+    end_seen = 1;
+    return true;
+}
+
+}  // namespace kit::sdl
+
+namespace kit {
+
+void set_console_ctrl_handler(int (*handler)(unsigned type)) {
+    install_end_signals();
+    ctrl_handler.store(handler);
 }
 
 void write_error_now(const char* text) {

@@ -1,6 +1,7 @@
 // Drawing into the back buffer: colours, brightness, blend modes, PNG images
 // drawn stretched, and boxes.
 #include "kit/kit.h"
+#include "kit/common/draw_rules.h"
 #include "kit/sdl/sdl_state.h"
 
 #include <SDL_image.h>
@@ -16,7 +17,7 @@ DrawState& draw_state() {
     return s;
 }
 
-static int clamp_byte(int v) { return std::clamp(v, 0, 255); }
+using rules::clamp_byte;
 
 void apply_texture_state(SDL_Texture* texture, bool transparent) {
     const DrawState& s = draw_state();
@@ -69,11 +70,6 @@ void shutdown_images() {
 namespace kit {
 using namespace kit::sdl;
 
-std::uint32_t pack_color(int r, int g, int b) {
-    return (static_cast<std::uint32_t>(clamp_byte(r)) << 16) | (static_cast<std::uint32_t>(clamp_byte(g)) << 8) |
-           static_cast<std::uint32_t>(clamp_byte(b));
-}
-
 void set_brightness(int r, int g, int b) {
     DrawState& s = draw_state();
     s.bright_r = clamp_byte(r);
@@ -83,7 +79,7 @@ void set_brightness(int r, int g, int b) {
 
 void set_blend_mode(int mode, int param) {
     DrawState& s = draw_state();
-    s.blend_mode = (mode == BLEND_ALPHA || mode == BLEND_ADDITIVE) ? mode : BLEND_NONE;
+    s.blend_mode = rules::blend_mode(mode);
     s.blend_param = clamp_byte(param);
 }
 
@@ -153,7 +149,7 @@ void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transp
         std::swap(y1, y2);
         flip |= SDL_FLIP_VERTICAL;
     }
-    if (x2 == x1 || y2 == y1) return;
+    if (!rules::has_area(x1, y1, x2, y2)) return;
     SDL_Rect dst{x1, y1, x2 - x1, y2 - y1};
     if (flip == SDL_FLIP_NONE)
         SDL_RenderCopy(v.renderer, texture, nullptr, &dst);
@@ -170,7 +166,7 @@ void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) 
     if (!v.initialised) return;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
-    if (x2 == x1 || y2 == y1) return;
+    if (!rules::has_area(x1, y1, x2, y2)) return;
     const DrawState& s = draw_state();
     int r = static_cast<int>((color >> 16) & 0xFF) * s.bright_r / 255;
     int g = static_cast<int>((color >> 8) & 0xFF) * s.bright_g / 255;

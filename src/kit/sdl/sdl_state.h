@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "kit/common/draw_rules.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,9 +55,9 @@ void record_draw(std::function<void()> draw);
 
 // Drawing state set by set_brightness / set_blend_mode.
 struct DrawState {
-    int bright_r = 255, bright_g = 255, bright_b = 255;
-    int blend_mode = 0;
-    int blend_param = 255;
+    int bright_r = rules::START_BRIGHTNESS, bright_g = rules::START_BRIGHTNESS, bright_b = rules::START_BRIGHTNESS;
+    int blend_mode = rules::START_BLEND_MODE;
+    int blend_param = rules::START_BLEND_PARAM;
 };
 DrawState& draw_state();
 
@@ -79,5 +81,9 @@ void shutdown_text();
 void shutdown_sound();
 void open_sound();
 void reap_children();
+// True once the game has been told to end from outside (Ctrl+C that no
+// handler took, SIGTERM, SIGHUP; on Windows the console's events); the pump
+// then treats the window as closed. The first look sets the signals up.
+bool end_signalled();
 
 }  // namespace kit::sdl

@@ -7,6 +7,7 @@
 // Thickness 0..9: 7 and more is bold (a bold face when one is installed,
 // else SDL_ttf's emboldening); up to 6 is the regular weight.
 #include "kit/kit.h"
+#include "kit/common/draw_rules.h"
 #include "kit/sdl/sdl_state.h"
 #include "kit/sdl/font_lookup.h"
 #include "kit/sdl/sdl_test_access.h"
@@ -24,13 +25,12 @@ namespace kit::sdl {
 
 constexpr int TEXT_CACHE_LIMIT = 256;
 constexpr int FONT_CACHE_LIMIT = 24;
-constexpr int MAX_FONT_SIZE = 512;
 
 struct TextState {
-    std::string face = "";
-    int type = FONT_NORMAL;
-    int size = 16;
-    int thickness = 6;
+    std::string face = rules::START_FONT_FACE;
+    int type = rules::START_FONT_TYPE;
+    int size = rules::START_FONT_SIZE;
+    int thickness = rules::START_FONT_THICKNESS;
     std::map<std::pair<std::string, bool>, FontChoice> faces;
     // Open fonts, most recently used first.
     struct OpenFont {
@@ -141,10 +141,10 @@ void shutdown_text() {
     s.fonts.clear();
     s.faces.clear();
     release_font_lookup();
-    s.face = "";
-    s.type = FONT_NORMAL;
-    s.size = 16;
-    s.thickness = 6;
+    s.face = rules::START_FONT_FACE;
+    s.type = rules::START_FONT_TYPE;
+    s.size = rules::START_FONT_SIZE;
+    s.thickness = rules::START_FONT_THICKNESS;
 }
 
 }  // namespace kit::sdl
@@ -154,8 +154,8 @@ using namespace kit::sdl;
 
 void set_font_face(const char* face) { ts().face = face ? face : ""; }
 void set_font_type(int type) { ts().type = type; }
-void set_font_size(int size) { ts().size = std::clamp(size, 1, MAX_FONT_SIZE); }
-void set_font_thickness(int thickness) { ts().thickness = std::clamp(thickness, 0, 9); }
+void set_font_size(int size) { ts().size = rules::font_size(size); }
+void set_font_thickness(int thickness) { ts().thickness = rules::font_thickness(thickness); }
 
 void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_t edge_color) {
     if (recording_frame()) {

@@ -195,14 +195,19 @@ void refresh_window() {
 // Keys pressed and released again between two looks at the keyboard (a
 // quick tap within one frame) still count as down until the game has looked
 // once; the keyboard state alone would lose them. A look while the key is
-// still held uses the press up too, and a press that no screen looks at
-// within two frames is dropped, so it can never turn up later as a press of
-// its own on the next screen.
+// still held uses the press up too. A press that no screen has looked at is
+// forgotten once it is older than about two frame periods of wall time,
+// whether or not frames were presented meanwhile: a tap made while the game
+// waits (the pause after the result, the open-file dialog, a message box)
+// never turns up later as a press on the next screen. A present that a busy
+// machine held up beyond a frame period does not eat a tap made before it:
+// that extra time does not count towards the tap's age.
 enum Tap : unsigned char { NO_TAP, TAP_PENDING, TAP_SEEN };
 static Tap taps[SDL_NUM_SCANCODES];
-static unsigned tap_frame[SDL_NUM_SCANCODES];
-static unsigned frames_presented = 0;
-constexpr unsigned TAP_LIFETIME_FRAMES = 2;
+static Uint32 tap_time[SDL_NUM_SCANCODES];   // SDL ticks of the press
+static Uint32 tap_stall[SDL_NUM_SCANCODES];  // present_stall_ms at the press
+constexpr Uint32 TAP_LIFETIME_MS = 35;  // about two frame periods
+static Uint32 present_stall_ms = 0;  // time presents took beyond a frame period, in all
 
 bool scancode_down(SDL_Scancode sc) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -212,25 +217,33 @@ bool scancode_down(SDL_Scancode sc) {
     return true;
 }
 
-// The tap bookkeeping of a pump: seen taps are over, unread ones age out.
+// The tap bookkeeping of a pump, after its events: seen taps are over,
+// unread ones age out.
 static void age_taps() {
+    const Uint32 now = SDL_GetTicks();
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-        if (taps[sc] == TAP_SEEN ||
-            (taps[sc] == TAP_PENDING && frames_presented - tap_frame[sc] >= TAP_LIFETIME_FRAMES))
+        if (taps[sc] == TAP_PENDING) {
+            const Uint32 age = (now - tap_time[sc]) - (present_stall_ms - tap_stall[sc]);
+            if (static_cast<Sint32>(age) > static_cast<Sint32>(TAP_LIFETIME_MS)) taps[sc] = NO_TAP;
+        } else if (taps[sc] == TAP_SEEN) {
             taps[sc] = NO_TAP;
+        }
     }
 }
 
 int pump_events() {
     Video& v = video();
+    // Told to end from outside (Ctrl+C, SIGTERM, SIGHUP): as a closed window.
+    if (end_signalled()) v.closed = true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
     bool redraw = false;
-    age_taps();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+            // A tap of the same key that was seen this frame starts anew.
             taps[e.key.keysym.scancode] = TAP_PENDING;
-            tap_frame[e.key.keysym.scancode] = frames_presented;
+            tap_time[e.key.keysym.scancode] = e.key.timestamp;
+            tap_stall[e.key.keysym.scancode] = present_stall_ms;
         } else if (e.type == SDL_QUIT) {
             v.closed = true;
         } else if (e.type == SDL_WINDOWEVENT) {
@@ -239,6 +252,7 @@ int pump_events() {
                 redraw = true;
         }
     }
+    age_taps();
     // A window uncovered or resized between two presents (a long wait) shows
     // the last frame again rather than garbage.
     if (redraw && v.initialised && !v.closed) show_front();
@@ -445,7 +459,7 @@ int clear_screen() {
 int present() {
     Video& v = video();
     if (!v.initialised) return 0;
-    ++frames_presented;
+    const Uint32 present_start = SDL_GetTicks();
     if (v.vsync_paused) {
         SDL_RenderSetVSync(v.renderer, 1);
         v.vsync_paused = false;
@@ -472,13 +486,14 @@ int present() {
         v.next_frame_ms += period;
     else
         v.next_frame_ms = now + period;
+    const Uint32 present_took = SDL_GetTicks() - present_start;
+    if (present_took > 17) present_stall_ms += present_took - 17;
     return 0;
 }
 
 int present_progress() {
     Video& v = video();
     if (!v.initialised) return 0;
-    ++frames_presented;
     // Nothing here may wait for the display: not the 60 Hz pacing of
     // present, and not the renderer's vsync either while progress comes.
     if (v.vsync && !v.vsync_paused && vsync_switch_is_cheap(v.renderer) && SDL_RenderSetVSync(v.renderer, 0) == 0)

@@ -21,6 +21,7 @@ constexpr unsigned kit_ofn_pathmustexist = kit::OFN_PATHMUSTEXIST;
 constexpr unsigned kit_ofn_filemustexist = kit::OFN_FILEMUSTEXIST;
 constexpr unsigned kit_ofn_nochangedir = kit::OFN_NOCHANGEDIR;
 constexpr unsigned kit_ctrl_c_event = kit::CTRL_C_EVENT;
+constexpr unsigned kit_ctrl_close_event = kit::CTRL_CLOSE_EVENT;
 }  // namespace
 
 #include "kit/win/win_text.h"
@@ -47,6 +48,7 @@ static_assert(kit_mb_ok == MB_OK && kit_mb_iconerror == MB_ICONERROR);
 static_assert(kit_ofn_pathmustexist == OFN_PATHMUSTEXIST && kit_ofn_filemustexist == OFN_FILEMUSTEXIST &&
               kit_ofn_nochangedir == OFN_NOCHANGEDIR);
 static_assert(kit_ctrl_c_event == CTRL_C_EVENT);
+static_assert(kit_ctrl_close_event == CTRL_CLOSE_EVENT);
 
 namespace kit::win {
 
@@ -179,20 +181,33 @@ void shell_open(const char* path) {
 }
 
 // ------------------------------------------------------------ Ctrl+C
-// The system calls the console handler on a thread of its own.
+// The system calls the console handler on a thread of its own. Ctrl+C goes
+// to the registered handler (the converter's, while it runs); when none takes
+// it, and for Ctrl+Break and the console's close, logoff and shutdown, the
+// game ends as it does when its window is closed (kit::sdl::end_signalled).
 static std::atomic<int (*)(unsigned)> ctrl_handler{nullptr};
+static std::atomic<bool> end_requested{false};
 
 static BOOL WINAPI on_console_event(DWORD type) {
     int (*handler)(unsigned) = ctrl_handler.load();
-    // Not handled: the next handler, at last the system's, which ends the
-    // program.
-    return handler && handler(static_cast<unsigned>(type)) ? TRUE : FALSE;
+    const bool interrupt = type == CTRL_C_EVENT;
+    const unsigned event = interrupt || type == CTRL_BREAK_EVENT ? static_cast<unsigned>(type) : kit_ctrl_close_event;
+    if (handler && handler(event) && interrupt) return TRUE;
+    end_requested.store(true);
+    // After a close, logoff or shutdown the system ends the process once this
+    // returns: the game's thread gets a moment to leave its own way.
+    if (!interrupt && type != CTRL_BREAK_EVENT) Sleep(3000);
+    return TRUE;
+}
+
+static void register_console_handler() {
+    static bool registered = false;
+    if (!registered && SetConsoleCtrlHandler(on_console_event, TRUE)) registered = true;
 }
 
 void set_console_ctrl_handler(int (*handler)(unsigned type)) {
-    static bool registered = false;
     ctrl_handler.store(handler);
-    if (!registered && SetConsoleCtrlHandler(on_console_event, TRUE)) registered = true;
+    register_console_handler();
 }
 
 void write_error_now(const char* text) {
@@ -221,3 +236,12 @@ void write_error_now(const char* text) {
 }
 
 }  // namespace kit
+
+namespace kit::sdl {
+
+bool end_signalled() {
+    kit::register_console_handler();
+    return kit::end_requested.load();
+}
+
+}  // namespace kit::sdl

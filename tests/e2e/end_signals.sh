@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# A signal to the running game during a play, sent as a terminal or the
+# desktop sends it: Ctrl+C (SIGINT), `kill` (SIGTERM), a closed terminal or a
+# logout (SIGHUP). The game ends as when its window is closed: exit status 0,
+# and the temporary WAV file of its MP3 is gone. end_signals.sh INT|TERM|HUP
+source "$(dirname "$0")/lib.sh"
+signal="${1:?signal name}"
+e2e_setup
+
+make_mp3 "signal song.mp3" --kind tune --seconds 8
+answer_dialog "$RUN/signal song.mp3"
+start_game
+
+title_to_difficulty
+key Return 0.1
+wait_screen play 20 play
+[ -f "$RUN/signal song.wav" ] || fail "no temporary WAV file during the play"
+kill -s "$signal" "$E2E_GAME_PID" || fail "cannot send SIG$signal"
+log "sent SIG$signal during the play"
+expect_exit 0 20
+[ ! -e "$RUN/signal song.wav" ] || fail "the temporary WAV file is left behind after SIG$signal"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Ctrl+C (SIGINT) while a long MP3 is being converted stops the conversion:
+# the part-written WAV file is removed, the player gets "ファイルを開けません"
+# and the title screen. The next MP3 then converts whole.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+
+make_mp3 "short.mp3" --kind tune --seconds 6
+# A long song: the same MP3 stream 60 times over (six minutes).
+for i in $(seq 1 60); do cat "$RUN/short.mp3"; done > "$RUN/long.mp3"
+answer_dialog "$RUN/long.mp3"
+start_game
+
+title_to_difficulty
+key Return 0.1
+# The conversion is under way once its WAV file has samples in it.
+end=$(( $(now_ms) + 60000 ))
+until [ "$(stat -c %s "$RUN/long.wav" 2>/dev/null || echo 0)" -gt 100000 ]; do
+    game_running || fail "the game ended before the conversion began"
+    [ "$(now_ms)" -lt "$end" ] || fail "no conversion under way within 60 s"
+    sleep 0.05
+done
+kill -s INT "$E2E_GAME_PID" || fail "cannot send SIGINT"
+log "sent SIGINT during the conversion ($(stat -c %s "$RUN/long.wav" 2>/dev/null || echo 0) bytes written)"
+box="$(wait_message_box 30)" || fail "no message box after the interrupted conversion"
+[ -n "$box" ] || fail "no message box after the interrupted conversion"
+grep -q "^Interrupted\.$" "$E2E_DIR/game.err" || fail "the converter did not report the interruption"
+grep -q "ファイルを開けません" "$E2E_DIR/game.err" || fail "the player was not told that the file cannot be opened"
+[ ! -e "$RUN/long.wav" ] || fail "the part-written WAV file is left behind"
+sleep 0.3  # drawn by then
+shot interrupted-box "$box" || fail "cannot take a screenshot of the message box"
+dismiss_message_box "$box"
+wait_screen title-after-interrupt 15 title
+game_running || fail "the game ended after the interrupted conversion"
+
+# The next MP3 converts whole: the flag of the last Ctrl+C is not kept.
+answer_dialog "$RUN/short.mp3"
+title_to_difficulty
+key Return 0.1
+wait_screen play 30 play
+python3 - "$RUN/short.wav" <<'PY' || fail "the next conversion is not whole"
+import os, struct, sys
+data = open(sys.argv[1], "rb").read(44)
+size = os.path.getsize(sys.argv[1])
+riff, = struct.unpack_from("<I", data, 4)
+samples, = struct.unpack_from("<I", data, 40)
+print(f"short.wav: {size} bytes, data size {samples}, RIFF size {riff}")
+# Six seconds of stereo 16-bit at 44.1 kHz, less the decoder's delay.
+sys.exit(0 if samples + 44 == size and riff == samples + 36 and samples > 5 * 44100 * 4 else 1)
+PY
+key Escape
+wait_screen title-after-play 10 title
+key Escape
+expect_exit 0 20
+[ ! -e "$RUN/short.wav" ] || fail "the temporary WAV file is left behind"

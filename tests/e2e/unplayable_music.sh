@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# An MP3 stream in a RIFF/WAVE wrapper, named .mp3: the converter reads its
+# frames, but the mixer cannot load the file itself. The player is told that
+# the music cannot be played and gets the title screen, with no temporary WAV
+# file left and no "Retry".
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+
+make_mp3 "bare.mp3" --kind tune --seconds 4
+python3 - "$RUN/bare.mp3" "$RUN/wrapped.mp3" <<'PY' || fail "cannot wrap the MP3"
+import struct, sys
+mp3 = open(sys.argv[1], "rb").read()
+# "fmt " of format 0x55 (MPEG Layer 3): 2 channels, 44.1 kHz, 16 kB/s.
+fmt = struct.pack("<HHIIHH", 0x55, 2, 44100, 16000, 1, 0) + struct.pack("<H", 0)
+body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(mp3)) + mp3
+open(sys.argv[2], "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
+PY
+rm -f "$RUN/bare.mp3"
+answer_dialog "$RUN/wrapped.mp3"
+start_game
+
+title_to_difficulty
+key Return 0.1
+box="$(wait_message_box 30)" || fail "no message box for music that cannot be played"
+[ -n "$box" ] || fail "no message box for music that cannot be played"
+grep -q "音楽ファイルを再生できません。" "$E2E_DIR/game.err" || fail "the player was not told that the music cannot be played"
+sleep 0.3
+shot unplayable-box "$box" || fail "cannot take a screenshot of the message box"
+dismiss_message_box "$box"
+wait_screen title-after-message 15 title
+[ ! -e "$RUN/wrapped.wav" ] || fail "the temporary WAV file is left behind"
+key Return
+wait_screen menu 10 menu
+key Escape
+expect_exit 0 20

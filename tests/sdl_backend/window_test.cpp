@@ -152,7 +152,7 @@ TEST_F(WindowTest, ScanCodesMapToTheirKeysAndQuickTapsAreSeen) {
 // A press that the game saw while the key was held is used up: after the
 // release it does not come back as a press of its own (the Return that left
 // the difficulty screen must not start the next screen). A press nobody looks
-// at ages out after two frames.
+// at ages out after about two frame periods.
 TEST_F(WindowTest, SeenOrUnreadPressesDoNotComeBackLater) {
     SDL_Event down{};
     down.type = SDL_KEYDOWN;
@@ -169,10 +169,11 @@ TEST_F(WindowTest, SeenOrUnreadPressesDoNotComeBackLater) {
     ASSERT_EQ(kit::pump_messages(), 0);
     EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 0);
 
-    // Pressed and released with nobody looking for three frames.
+    // Pressed and released with nobody looking for six frames (the first
+    // present may not wait at all, so fewer could stay inside a tap's life).
     ASSERT_EQ(SDL_PushEvent(&down), 1);
     ASSERT_EQ(SDL_PushEvent(&up), 1);
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 6; ++frame) {
         ASSERT_EQ(kit::pump_messages(), 0);
         kit::present();
     }

@@ -106,7 +106,22 @@ type_into_dialog() {
     local dialog="$1" path="$2"
     timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog" 2>/dev/null
     sleep 0.5
-    xdotool type --delay 40 "$path" || fail "xdotool could not type the path"
+    # A character with no key on the virtual keyboard (曲) is typed on a
+    # spare key that xdotool binds for the moment and unbinds after the
+    # delay; a busy Wine that reads the key after the unbinding drops the
+    # character. Such runs of the path are typed slowly, the rest quickly.
+    local run
+    while IFS= read -r -d '' run; do
+        if LC_ALL=C.UTF-8 grep -q '[^ -~]' <<<"$run"; then
+            xdotool type --delay 600 "$run" || fail "xdotool could not type the path"
+        else
+            xdotool type --delay 40 "$run" || fail "xdotool could not type the path"
+        fi
+    done < <(python3 -c '
+import re, sys
+for run in re.findall(r"[ -~]+|[^ -~]+", sys.argv[1]):
+    sys.stdout.write(run + "\0")
+' "$path")
     sleep 0.5
     shot dialog-typed "$dialog" || true
     xdotool keydown Return && sleep 0.1 && xdotool keyup Return

@@ -12,9 +12,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:?usage: fuzz/run.sh TARGET SECONDS | fuzz/run.sh build}"
 build="${SONABEL_FUZZ_BUILD:-$root/build/fuzz}"
 
+# The targets link LAME built from Debian's source with coverage and the
+# sanitizers (fuzz/lame.sh, cached outside the clone; the first build takes
+# a few minutes). A new prefix (another LAME or recipe) configures again.
 configure() {
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  local lame
+  lame=$("$root/fuzz/lame.sh")
+  if [ ! -f "$build/build.ninja" ] \
+     || ! grep -qxF "SONABEL_FUZZ_LAME:PATH=$lame" "$build/CMakeCache.txt"; then
+    cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+      -DSONABEL_FUZZ_LAME="$lame" >/dev/null
   fi
 }
 
@@ -42,6 +49,12 @@ if [ "${SONABEL_FUZZ_PREBUILT:-0}" != 1 ]; then
   "$build/make_seeds" "$build/seeds" >/dev/null
 fi
 mkdir -p "$build/corpus/$target" "$build/crashes"
+
+# AddressSanitizer keeps 256 MB of freed memory by default; the converter
+# allocates and frees the decoder's large state for every input, so each
+# run touched fresh pages and the MP3 target ran ten times slower. A
+# smaller quarantine still holds the blocks of the last few inputs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
 
 # One process; stdout and stderr of the game's code are dropped (the
 # converter's diagnostics), libFuzzer's own report and sanitizer reports stay.

@@ -28,8 +28,12 @@ debsrc_dsc lame
 version=$debsrc_version
 
 # The recipe: raise it when a build step below changes what is built.
-recipe=1
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
+# Undefined behaviour inside LAME (shifts of negative or too large values
+# in its header and layer I/II code) is reported once per place and the
+# run goes on, so the fuzzer gets past it to the faults that matter to a
+# player: every memory error stops the run.
+recipe=2
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fsanitize-recover=undefined -fsanitize=fuzzer-no-link"
 key=$({
   echo "recipe $recipe"
   echo "lame $version"

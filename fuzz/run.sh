@@ -50,6 +50,10 @@ if [ "${SONABEL_FUZZ_PREBUILT:-0}" != 1 ]; then
 fi
 mkdir -p "$build/corpus/$target" "$build/crashes"
 
+# Inputs that once stopped a run (fuzz/regression/) are seeds as well.
+regression=()
+[ ! -d "$root/fuzz/regression/$seeds" ] || regression=("$root/fuzz/regression/$seeds")
+
 # AddressSanitizer keeps 256 MB of freed memory by default; the converter
 # allocates and frees the decoder's large state for every input, so each
 # run touched fresh pages and the MP3 target ran ten times slower. A
@@ -62,4 +66,4 @@ exec "$build/$target" \
   -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len="$max_len" \
   -close_fd_mask=3 -print_final_stats=1 \
   -artifact_prefix="$build/crashes/$target-" \
-  "$@" "$build/corpus/$target" "$build/seeds/$seeds"
+  "$@" "$build/corpus/$target" "$build/seeds/$seeds" ${regression[@]+"${regression[@]}"}

@@ -6,7 +6,9 @@
 # of the build folder. Longer runs: tools/fuzz.sh.
 set(SONABEL_FUZZ_BUILD "${CMAKE_BINARY_DIR}/fuzz")
 
-# The first build compiles the whole core with coverage: a minute or two.
+# The first build compiles the whole core with coverage: a minute or two,
+# plus a few minutes on a new machine for LAME from Debian's source with
+# coverage and the sanitizers (fuzz/lame.sh, cached outside the clone).
 add_test(NAME fuzz_build COMMAND "${CMAKE_CURRENT_LIST_DIR}/run.sh" build)
 set_tests_properties(fuzz_build PROPERTIES
   FIXTURES_SETUP fuzz_targets

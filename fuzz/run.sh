@@ -12,9 +12,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:?usage: fuzz/run.sh TARGET SECONDS | fuzz/run.sh build}"
 build="${SONABEL_FUZZ_BUILD:-$root/build/fuzz}"
 
+# The targets link LAME built from Debian's source with coverage and the
+# sanitizers (fuzz/lame.sh, cached outside the clone; the first build takes
+# a few minutes). A new prefix (another LAME or recipe) configures again.
 configure() {
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  local lame
+  lame=$("$root/fuzz/lame.sh")
+  if [ ! -f "$build/build.ninja" ] \
+     || ! grep -qxF "SONABEL_FUZZ_LAME:PATH=$lame" "$build/CMakeCache.txt"; then
+    cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+      -DSONABEL_FUZZ_LAME="$lame" >/dev/null
   fi
 }
 
@@ -43,10 +50,20 @@ if [ "${SONABEL_FUZZ_PREBUILT:-0}" != 1 ]; then
 fi
 mkdir -p "$build/corpus/$target" "$build/crashes"
 
+# Inputs that once stopped a run (fuzz/regression/) are seeds as well.
+regression=()
+[ ! -d "$root/fuzz/regression/$seeds" ] || regression=("$root/fuzz/regression/$seeds")
+
+# AddressSanitizer keeps 256 MB of freed memory by default; the converter
+# allocates and frees the decoder's large state for every input, so each
+# run touched fresh pages and the MP3 target ran ten times slower. A
+# smaller quarantine still holds the blocks of the last few inputs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
+
 # One process; stdout and stderr of the game's code are dropped (the
 # converter's diagnostics), libFuzzer's own report and sanitizer reports stay.
 exec "$build/$target" \
   -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len="$max_len" \
   -close_fd_mask=3 -print_final_stats=1 \
   -artifact_prefix="$build/crashes/$target-" \
-  "$@" "$build/corpus/$target" "$build/seeds/$seeds"
+  "$@" "$build/corpus/$target" "$build/seeds/$seeds" ${regression[@]+"${regression[@]}"}

@@ -20,7 +20,8 @@ test_packages=(
 )
 # The Windows build and its runs under Wine (scripts/windows.sh,
 # tests/windows): the cross compiler, apt-get source's unpacker, make for
-# LAME's own build, and Wine.
+# LAME's own build, and Wine. The fuzz build's instrumented LAME
+# (fuzz/lame.sh) needs the unpacker and make too.
 windows_packages=(
   g++-mingw-w64-x86-64-posix dpkg-dev make xz-utils wine64 wine
 )

@@ -4,7 +4,8 @@
 # freetype static, LAME as a DLL (LGPL: a player may replace it).
 #
 # The sources come with `apt-get source` through a private deb-src list that
-# repeats this machine's own Debian sources; nothing in /etc/apt changes.
+# repeats this machine's own Debian sources (scripts/debian_source.sh);
+# nothing in /etc/apt changes.
 # Everything is kept in a cache outside the clone, keyed by the package
 # versions, the compiler and this script, so a second build takes seconds.
 #
@@ -12,6 +13,7 @@
 #
 # SONABEL_WIN_CACHE  the cache (default ${XDG_CACHE_HOME:-~/.cache}/sonabel-win)
 # SONABEL_WIN_REFRESH=1  reads the package lists again (newer versions)
+# SONABEL_APT_CACHE  the private source list and the downloaded sources
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 triple=x86_64-w64-mingw32
@@ -28,64 +30,18 @@ for tool in "$cc" "$cxx" cmake ninja make apt-get dpkg-source; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
 
-# ---- a private deb-src list: the URIs and suites of the machine's own deb
-# entries, from the one-line list and the deb822 .sources files.
-apt_dir=$cache/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/sources"
-write_source_list() {
-  {
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] || continue
-      sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' "$f"
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      awk '
-        function flush() {
-          if (types ~ /(^| )deb( |$)/ && enabled != "no")
-            for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
-              printf "deb-src %s%s %s %s\n", (signed != "" ? "[signed-by=" signed "] " : ""), u[i], s[j], comps
-          types = ""; nu = 0; ns = 0; comps = ""; signed = ""; enabled = ""
-        }
-        /^[[:space:]]*#/ { next }
-        /^[[:space:]]*$/ { flush(); next }
-        {
-          key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
-          if (key == "types") types = $0
-          else if (key == "uris") nu = split($0, u, " ")
-          else if (key == "suites") ns = split($0, s, " ")
-          else if (key == "components") comps = $0
-          else if (key == "signed-by") signed = $0
-          else if (key == "enabled") enabled = tolower($0)
-        }
-        END { flush() }' "$f"
-    done
-  } | sort -u
-}
-write_source_list >"$apt_dir/sources.list.new"
-[ -s "$apt_dir/sources.list.new" ] || fail "no Debian apt source found in /etc/apt"
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-  -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -q)
-[ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
-if ! cmp -s "$apt_dir/sources.list.new" "$apt_dir/sources.list" \
-   || [ "${SONABEL_WIN_REFRESH:-0}" = 1 ] || ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
-  mv "$apt_dir/sources.list.new" "$apt_dir/sources.list"
-  say "reading the source package lists"
-  apt-get "${apt_opts[@]}" update >&2 || fail "apt-get update of the private source list failed"
-else
-  rm -f "$apt_dir/sources.list.new"
-fi
+# ---- the sources: apt-get source through a private deb-src list
+# (scripts/debian_source.sh)
+[ "${SONABEL_WIN_REFRESH:-0}" != 1 ] || export SONABEL_APT_REFRESH=1
+. "$repo/scripts/debian_source.sh"
+debsrc_init
+mkdir -p "$cache"
 
 # ---- the versions apt would fetch, and the cache key
-declare -A version dsc
+declare -A version
 for p in "${packages[@]}"; do
-  line=$(apt-get "${apt_opts[@]}" source --print-uris "$p" 2>/dev/null | grep -o "'[^']*\.dsc'" | head -n1) \
-    || fail "no source package $p in the Debian lists"
-  file=${line##*/}; file=${file%\'}
-  file=$(printf '%b' "${file//%/\\x}")
-  dsc[$p]=$file
-  v=${file#*_}; version[$p]=${v%.dsc}
+  debsrc_dsc "$p"
+  version[$p]=$debsrc_version
 done
 # The recipe: raise it when a build step below changes what is built.
 recipe=1
@@ -116,13 +72,7 @@ built() { [ -f "$root/built-$1" ]; }
 # unpacked with Debian's own patches applied
 for p in "${packages[@]}"; do
   built "$p" && continue
-  if [ ! -f "$cache/sources/${dsc[$p]}" ]; then
-    say "fetching $p ${version[$p]}"
-    (cd "$cache/sources" && apt-get "${apt_opts[@]}" source --download-only "$p" >&2) \
-      || fail "apt-get source $p failed"
-  fi
-  dpkg-source --no-check -x "$cache/sources/${dsc[$p]}" "$root/work/$p" >/dev/null \
-    || fail "unpacking $p failed"
+  debsrc_unpack "$p" "$root/work/$p"
   cp "$root/work/$p/debian/copyright" "$root/copyright-$p"
 done
 

@@ -252,6 +252,7 @@ E2E_STOPPED=""
 step_game() {
     local name="$1" timeout="${2:-150}" slice="${3:-0.01}" step=0
     local end=$(( $(now_ms) + timeout * 1000 ))
+    game_window_now || fail "the game has no window to watch"
     E2E_STOPPED=1
     while :; do
         kill -CONT "$E2E_GAME_PID" 2>/dev/null
@@ -259,7 +260,10 @@ step_game() {
         kill -STOP "$E2E_GAME_PID" 2>/dev/null
         game_running || fail "the game ended before the progress screen showed"
         [ "$(now_ms)" -lt "$end" ] || fail "no progress screen within $timeout s"
-        grab_window "$E2E_WINDOW" "$E2E_DIR/$name.ppm" || continue
+        # The window was checked above and a stopped game does not replace
+        # it: no look before each screenshot, so that the game's slices
+        # follow each other quickly.
+        timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || continue
         if python3 "$E2E_HERE/shot.py" progress "$E2E_DIR/$name.ppm"; then
             return 0
         fi

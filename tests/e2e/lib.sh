@@ -286,14 +286,21 @@ keep_png() {
     E2E_STEP=$((E2E_STEP + 1))
 }
 
+# A screenshot of the game's window into FILE; when that window is gone
+# while the game runs, of the game's shown window now.
+grab_game() {
+    grab_window "$E2E_WINDOW" "$1" && return 0
+    game_window_now && grab_window "$E2E_WINDOW" "$1"
+}
+
 # Takes a screenshot of a window (the game's by default) as $E2E_DIR/NAME.ppm.
 shot() {
     local name="$1" window="${2:-}"
     if [ -z "$window" ]; then
-        game_window_now || return 1
-        window="$E2E_WINDOW"
+        grab_game "$E2E_DIR/$name.ppm" || return 1
+    else
+        grab_window "$window" "$E2E_DIR/$name.ppm" || return 1
     fi
-    grab_window "$window" "$E2E_DIR/$name.ppm" || return 1
     keep_png "$E2E_DIR/$name.ppm" "$name"
 }
 
@@ -304,7 +311,7 @@ wait_screen() {
     local end=$(( $(now_ms) + timeout * 1000 )) out="no screenshot"
     while :; do
         game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
-        if game_window_now && grab_window "$E2E_WINDOW" "$E2E_DIR/poll.ppm"; then
+        if grab_game "$E2E_DIR/poll.ppm"; then
             if out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)"; then
                 mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
                 keep_png "$E2E_DIR/$name.ppm" "$name"
@@ -329,7 +336,7 @@ move_cursor() {
     local screen="$1" item="$2" key_name="$3" tap at
     for tap in $(seq 1 80); do
         at="no screenshot"
-        if game_window_now && grab_window "$E2E_WINDOW" "$E2E_DIR/cursor.ppm"; then
+        if grab_game "$E2E_DIR/cursor.ppm"; then
             at="$(python3 "$E2E_HERE/shot.py" cursor "$E2E_DIR/cursor.ppm" "$screen")"
         fi
         if [ "$at" = "$item" ]; then

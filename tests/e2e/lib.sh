@@ -229,7 +229,7 @@ game_window_now() {
 }
 
 focus_game() {
-    game_window_now || return 0
+    is_window_id "$E2E_WINDOW" || return 0
     timeout 5 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW" 2>/dev/null || true
 }
 
@@ -286,10 +286,13 @@ keep_png() {
     E2E_STEP=$((E2E_STEP + 1))
 }
 
-# A screenshot of the game's window into FILE; when that window is gone
-# while the game runs, of the game's shown window now.
+# A screenshot of the game's window into FILE; when that fails (the window
+# is gone while the game runs), of the game's shown window now. The first
+# try takes no look at the window first: polls of the screen stay as quick
+# as a bare import, and a gone window costs one bounded try.
 grab_game() {
-    grab_window "$E2E_WINDOW" "$1" && return 0
+    is_window_id "$E2E_WINDOW" &&
+        timeout 10 import -window "$E2E_WINDOW" -depth 8 "$1" 2>>"$E2E_DIR/import.log" && return 0
     game_window_now && grab_window "$E2E_WINDOW" "$1"
 }
 

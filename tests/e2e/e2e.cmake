@@ -5,6 +5,11 @@
 
 set(SONABEL_E2E_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
+# The runs' scripts never call an X tool in a way that can wait for a click
+# (read, not run: no X server needed).
+add_test(NAME e2e_scripts_never_wait_for_a_click
+  COMMAND bash "${SONABEL_E2E_DIR}/no_click_waits.sh" "${CMAKE_SOURCE_DIR}")
+
 # A desktop's close button: the WM_DELETE_WINDOW request that xdotool cannot
 # send. A plain helper, without the sanitizers of the test build.
 find_package(X11)

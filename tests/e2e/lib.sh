@@ -23,7 +23,10 @@ RUN=""
 
 log() { printf '[%s %s] %s\n' "$E2E_NAME" "$(date +%T)" "$*"; }
 
+# On standard error, so that a fail inside $(...) still tells its reason
+# (it only ends that subshell: the caller's `|| fail` ends the run).
 fail() {
+    exec 1>&2
     log "FAIL: $*"
     if [ -n "$E2E_DIR" ] && [ -f "$E2E_DIR/game.err" ]; then
         log "the game's standard error (last lines):"
@@ -153,19 +156,80 @@ start_game() {
     wait_game_window
 }
 
-# Waits for the window of the game just started as E2E_GAME_PID.
+# Window ids. xwininfo and import ask for a click on the screen when the
+# window they are given is no window (an empty or garbled id, a message
+# caught by $(...)) or no longer exists; under Xvfb that click never comes.
+# So every call of theirs on one window goes through these: the id is
+# checked first, and each call is bounded.
+is_window_id() {
+    [[ "${1:-}" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && [ "$(( $1 ))" -ne 0 ]
+}
+
+# xwininfo's report on one window; fails (without a report) for an id that
+# is not a window's or a window that is gone.
+window_info() {
+    is_window_id "${1:-}" || { log "not a window id: '${1:-}'" >&2; return 2; }
+    timeout 10 xwininfo -id "$1" 2>/dev/null
+}
+
+# True while the window exists and is shown (mapped and viewable).
+window_viewable() {
+    window_info "$1" | grep -q 'Map State: IsViewable'
+}
+
+# A screenshot of one window into FILE: grab_window ID FILE.
+grab_window() {
+    window_viewable "${1:-}" || return 1
+    timeout 10 import -window "$1" -depth 8 "$2" 2>>"$E2E_DIR/import.log"
+}
+
+# The game's own shown top-level window: the process's (_NET_WM_PID), its
+# class, mapped and viewable. SDL can make the window anew while it sets up
+# its renderer, and has windows of its own that are never shown; neither is
+# the one the player sees.
+find_game_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$E2E_GAME_PID" --classname '^sonabel$' 2>/dev/null); do
+        window_viewable "$id" && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# Waits for the window of the game just started as E2E_GAME_PID: shown, and
+# still the same window a moment later (the first window of a start can be
+# replaced by its renderer's).
 wait_game_window() {
     E2E_GAME_STATUS=""
-    local end=$(( $(now_ms) + 20000 ))
-    until E2E_WINDOW="$(xdotool search --classname '^sonabel$' 2>/dev/null | head -n 1)" && [ -n "$E2E_WINDOW" ]; do
+    E2E_WINDOW=""
+    local end=$(( $(now_ms) + 60000 )) found=""
+    while :; do
         game_running || fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
-        [ "$(now_ms)" -lt "$end" ] || fail "no game window within 20 s"
-        sleep 0.1
+        found="$(find_game_window)" || found=""
+        if [ -n "$found" ] && [ "$found" = "$E2E_WINDOW" ]; then
+            break
+        fi
+        E2E_WINDOW="$found"
+        [ "$(now_ms)" -lt "$end" ] || fail "no shown game window of process $E2E_GAME_PID within 60 s (last seen: ${E2E_WINDOW:-none})"
+        sleep 0.3
     done
     log "game $E2E_GAME_PID, window $E2E_WINDOW"
 }
 
+# The game's window for the next screenshot: the one found, or, when that
+# one is gone while the game runs, the game's shown window now.
+game_window_now() {
+    window_viewable "$E2E_WINDOW" && return 0
+    game_running || return 1
+    local found
+    found="$(find_game_window)" || return 1
+    if [ "$found" != "$E2E_WINDOW" ]; then
+        log "the game's window is now $found (was $E2E_WINDOW)"
+        E2E_WINDOW="$found"
+    fi
+}
+
 focus_game() {
+    is_window_id "$E2E_WINDOW" || return 0
     timeout 5 xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW" 2>/dev/null || true
 }
 
@@ -188,6 +252,7 @@ E2E_STOPPED=""
 step_game() {
     local name="$1" timeout="${2:-150}" slice="${3:-0.01}" step=0
     local end=$(( $(now_ms) + timeout * 1000 ))
+    game_window_now || fail "the game has no window to watch"
     E2E_STOPPED=1
     while :; do
         kill -CONT "$E2E_GAME_PID" 2>/dev/null
@@ -195,7 +260,10 @@ step_game() {
         kill -STOP "$E2E_GAME_PID" 2>/dev/null
         game_running || fail "the game ended before the progress screen showed"
         [ "$(now_ms)" -lt "$end" ] || fail "no progress screen within $timeout s"
-        import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || continue
+        # The window was checked above and a stopped game does not replace
+        # it: no look before each screenshot, so that the game's slices
+        # follow each other quickly.
+        timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || continue
         if python3 "$E2E_HERE/shot.py" progress "$E2E_DIR/$name.ppm"; then
             return 0
         fi
@@ -218,12 +286,24 @@ keep_png() {
     E2E_STEP=$((E2E_STEP + 1))
 }
 
+# A screenshot of the game's window into FILE; when that fails (the window
+# is gone while the game runs), of the game's shown window now. The first
+# try takes no look at the window first: polls of the screen stay as quick
+# as a bare import, and a gone window costs one bounded try.
+grab_game() {
+    is_window_id "$E2E_WINDOW" &&
+        timeout 10 import -window "$E2E_WINDOW" -depth 8 "$1" 2>>"$E2E_DIR/import.log" && return 0
+    game_window_now && grab_window "$E2E_WINDOW" "$1"
+}
+
 # Takes a screenshot of a window (the game's by default) as $E2E_DIR/NAME.ppm.
 shot() {
-    local name="$1" window="${2:-$E2E_WINDOW}"
-    # Without a window (or once it is gone) import would wait for a click.
-    [ -n "$window" ] || return 1
-    timeout 10 import -window "$window" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || return 1
+    local name="$1" window="${2:-}"
+    if [ -z "$window" ]; then
+        grab_game "$E2E_DIR/$name.ppm" || return 1
+    else
+        grab_window "$window" "$E2E_DIR/$name.ppm" || return 1
+    fi
     keep_png "$E2E_DIR/$name.ppm" "$name"
 }
 
@@ -234,7 +314,7 @@ wait_screen() {
     local end=$(( $(now_ms) + timeout * 1000 )) out="no screenshot"
     while :; do
         game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
-        if timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/poll.ppm" 2>>"$E2E_DIR/import.log"; then
+        if grab_game "$E2E_DIR/poll.ppm"; then
             if out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)"; then
                 mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
                 keep_png "$E2E_DIR/$name.ppm" "$name"
@@ -258,8 +338,10 @@ wait_screen() {
 move_cursor() {
     local screen="$1" item="$2" key_name="$3" tap at
     for tap in $(seq 1 80); do
-        timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/cursor.ppm" 2>>"$E2E_DIR/import.log" || true
-        at="$(python3 "$E2E_HERE/shot.py" cursor "$E2E_DIR/cursor.ppm" "$screen")"
+        at="no screenshot"
+        if grab_game "$E2E_DIR/cursor.ppm"; then
+            at="$(python3 "$E2E_HERE/shot.py" cursor "$E2E_DIR/cursor.ppm" "$screen")"
+        fi
         if [ "$at" = "$item" ]; then
             log "cursor on item $item of the $screen after $((tap - 1)) taps"
             return 0
@@ -317,13 +399,15 @@ EOF
 
 # Windows on the screen other than the game's own (message boxes, dialogs).
 other_windows() {
-    xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
-        [ "$((id))" = "$((E2E_WINDOW))" ] && continue
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    timeout 10 xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+        is_window_id "$E2E_WINDOW" && [ "$((id))" = "$((E2E_WINDOW))" ] && continue
+        window_viewable "$id" && echo "$id"
     done
 }
 
 # Waits for a message box (a window besides the game's) and prints its id.
+# Run inside $(...), its fail only ends that subshell: callers add
+# `|| fail`, and the id is checked again wherever it is used.
 wait_message_box() {
     local timeout="$1" box=""
     local end=$(( $(now_ms) + timeout * 1000 ))
@@ -338,19 +422,20 @@ wait_message_box() {
 # Dismisses a message box with Return, as a player would.
 dismiss_message_box() {
     local box="$1" i
+    is_window_id "$box" || fail "not a message box's window id: '$box'"
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
     xdotool keydown Return && sleep 0.1 && xdotool keyup Return
-    for i in $(seq 1 50); do
-        xwininfo -id "$box" >/dev/null 2>&1 || return 0
-        xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || return 0
+    for i in $(seq 1 100); do
+        window_viewable "$box" || return 0
         sleep 0.1
     done
-    fail "the message box $box did not close on Return"
+    fail "the message box $box did not close on Return within 10 s"
 }
 
 # Asks the game window to close, as a desktop's close button does.
 close_game_window() {
     [ -x "${E2E_CLOSE_WINDOW:-}" ] || fail "E2E_CLOSE_WINDOW does not name the close_window helper"
+    game_window_now || fail "the game has no window to close"
     "$E2E_CLOSE_WINDOW" "$E2E_WINDOW" || fail "could not send the close request"
     log "asked the window to close"
 }

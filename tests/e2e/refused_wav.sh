@@ -14,11 +14,12 @@ key Return 0.1
 # (fail inside $(...) only leaves the subshell: its status ends the run.)
 box="$(wait_message_box 15)" || fail "no message box for the refused file"
 [ -n "$box" ] || fail "no message box for the refused file"
-log "message box $box: $(xwininfo -id "$box" | sed -n 's/^xwininfo: Window id: //p')"
+info="$(window_info "$box")" || fail "the message box $box is gone before it was looked at"
+log "message box $box: $(printf '%s\n' "$info" | sed -n 's/^xwininfo: Window id: //p')"
 sleep 0.3  # drawn by then
 shot message-box "$box" || fail "cannot take a screenshot of the message box"
 python3 "$E2E_HERE/shot.py" check "$E2E_DIR/message-box.ppm" messagebox || fail "the message box shows no text"
-xwininfo -id "$box" | grep -q '"ソナベル ver1.3"' || fail "the message box lacks the game's caption"
+printf '%s\n' "$info" | grep -q '"ソナベル ver1.3"' || fail "the message box lacks the game's caption"
 grep -q "音楽ファイルが対応していません。" "$E2E_DIR/game.err" &&
     grep -q "サンプリング周波数が違います。" "$E2E_DIR/game.err" ||
     fail "the refusal's text was not reported"

@@ -77,7 +77,7 @@ press() {
     sleep 0.15
     xdotool keyup "$1"
 }
-shoot() { import -window root "$shots/$1.png"; }
+shoot() { timeout 20 import -window root "$shots/$1.png"; }
 mean() { convert "$shots/$1.png" -colorspace Gray -format '%[fx:mean]' info:; }
 # Root mean square difference of two shots, 0..1.
 difference() { compare -metric RMSE "$shots/$1.png" "$shots/$2.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
@@ -91,7 +91,7 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || fail "no game window"
 xdotool mousemove 320 240
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 
 # Waits up to $1 seconds for a command to succeed; false when the game ended

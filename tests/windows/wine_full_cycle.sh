@@ -29,7 +29,7 @@ choose_song() {
     key Return
     wait_screen "menu-$2" 20 menu
     key Return
-    dialog="$(wait_wine_window 60)"
+    dialog="$(wait_wine_window 60)" || fail "no file dialog"
     log "file dialog $dialog: $(window_title "$dialog")"
     sleep 1  # drawn by then
     shot "file-dialog-$2" "$dialog" || fail "cannot take a screenshot of the file dialog"

@@ -92,8 +92,7 @@ start_game() {
     E2E_GAME_PID=$!
     E2E_GAME_STATUS=""
     local end=$(( $(now_ms) + 60000 ))
-    until E2E_WINDOW="$(xdotool search --onlyvisible --classname '^sonabel\.exe$' 2>/dev/null | head -n 1)" \
-            && [ -n "$E2E_WINDOW" ]; do
+    until E2E_WINDOW="$(find_game_window)" && [ -n "$E2E_WINDOW" ]; do
         game_running || fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
         [ "$(now_ms)" -lt "$end" ] || fail "no game window within 60 s"
         sleep 0.2
@@ -101,9 +100,21 @@ start_game() {
     log "game $E2E_GAME_PID, window $E2E_WINDOW"
 }
 
+# The game's shown window. Wine's process is not the game's window's
+# (_NET_WM_PID names Wine's own), but Wine gives the window the program's
+# class.
+find_game_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^sonabel\.exe$' 2>/dev/null); do
+        window_viewable "$id" && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
 # Types a path into the focused file dialog and confirms it with Return.
 type_into_dialog() {
     local dialog="$1" path="$2"
+    is_window_id "$dialog" || fail "not a dialog's window id: '$dialog'"
     timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog" 2>/dev/null
     sleep 0.5
     # A character with no key on the virtual keyboard (曲) is typed on a
@@ -131,7 +142,8 @@ for run in re.findall(r"[ -~]+|[^ -~]+", sys.argv[1]):
 wait_window_gone() {
     local window="$1" timeout="$2"
     local end=$(( $(now_ms) + timeout * 1000 ))
-    while xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable'; do
+    is_window_id "$window" || fail "not a window id: '$window'"
+    while window_viewable "$window"; do
         [ "$(now_ms)" -lt "$end" ] || fail "the window $window is still open after $timeout s"
         sleep 0.1
     done
@@ -142,15 +154,16 @@ wait_window_gone() {
 # a title and are shown (not the 1 x 1 input method window, not the hidden
 # parts of a dialog).
 wine_other_windows() {
-    xwininfo -root -children 2>/dev/null \
+    timeout 10 xwininfo -root -children 2>/dev/null \
         | awk '/^ +0x[0-9a-f]+ "/ && /\("sonabel\.exe" "sonabel\.exe"\)/ && !/"Default IME"/ {print $1}' \
         | while read -r id; do
-            [ "$((id))" = "$((E2E_WINDOW))" ] && continue
-            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+            is_window_id "$E2E_WINDOW" && [ "$((id))" = "$((E2E_WINDOW))" ] && continue
+            window_viewable "$id" && echo "$id"
         done
 }
 
-# Waits for a dialog or message box of the game and prints its id.
+# Waits for a dialog or message box of the game and prints its id. Run
+# inside $(...), its fail only ends that subshell: callers add `|| fail`.
 wait_wine_window() {
     local timeout="$1" box=""
     local end=$(( $(now_ms) + timeout * 1000 ))
@@ -163,4 +176,4 @@ wait_wine_window() {
 }
 
 # The title of a window, as Wine sets it.
-window_title() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: [0-9a-fx]* //p'; }
+window_title() { window_info "$1" | sed -n 's/^xwininfo: Window id: [0-9a-fx]* //p'; }

@@ -12,12 +12,12 @@ wait_screen title 90 title
 key Return
 wait_screen menu 20 menu
 key Return
-dialog="$(wait_wine_window 60)"
+dialog="$(wait_wine_window 60)" || fail "no file dialog"
 type_into_dialog "$dialog" "$(winpath "$RUN/48k.wav")"
 wait_window_gone "$dialog" 20
 wait_screen difficulty 60 difficulty 0
 key Return 0.1
-box="$(wait_wine_window 30)"
+box="$(wait_wine_window 30)" || fail "no message box for the refused file"
 sleep 1  # drawn by then
 shot message-box "$box" || fail "cannot take a screenshot of the message box"
 python3 "$E2E_HERE/shot.py" check "$E2E_DIR/message-box.ppm" messagebox || fail "the message box shows no text"

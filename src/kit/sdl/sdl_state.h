@@ -67,6 +67,9 @@ void apply_texture_state(SDL_Texture* texture, bool transparent);
 
 // Window title for message boxes of the kit itself.
 const std::string& window_title();
+// Writes the title into the window system's title properties in a type
+// every client reads, whatever the locale (X11; elsewhere nothing to do).
+void write_title_properties(SDL_Window* window, const std::string& title);
 
 // Redraws the last presented frame into the window (no pacing), so the window
 // is not left blank while the game waits on the desktop (file dialog).

@@ -340,7 +340,9 @@ void set_window_mode(bool windowed) { windowed_mode = windowed; }
 
 void set_window_title(const char* title) {
     title_text = title ? title : "";
-    if (video().window) SDL_SetWindowTitle(video().window, title_text.c_str());
+    if (!video().window) return;
+    SDL_SetWindowTitle(video().window, title_text.c_str());
+    write_title_properties(video().window, title_text);
 }
 
 int init() {
@@ -359,9 +361,9 @@ int init() {
     // postage stamp on a 200 % display (the picture is scaled to fit).
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
 #else
-    // The window system's older title property is written in the locale's
-    // character set: the player's (UTF-8) one, not the C default, so the
-    // Japanese title reads right there too. Numbers keep the C format.
+    // SDL's text on X11 (the title, its own message boxes) goes through the
+    // locale's character set: the player's UTF-8 one, not the C default,
+    // which cannot spell the Japanese title. Numbers keep the C format.
     const char* ctype = std::setlocale(LC_CTYPE, "");
     if (!ctype || !std::strstr(ctype, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
 #endif
@@ -391,6 +393,9 @@ int init() {
     }
     if (!v.renderer) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!v.renderer) return fail_init("SDL_CreateRenderer");
+    // After the renderer, which may have made the window anew: the title
+    // properties in a type every window manager and tool reads.
+    write_title_properties(v.window, title_text);
     keep_driver_libraries(libraries_before);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(v.renderer, &info);

@@ -42,15 +42,7 @@ key=$({
 } | sha256sum | cut -c1-16)
 root=$cache/lame-$version-$key
 prefix=$root/prefix
-if [ -f "$root/done" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$root"
-exec 9>"$root/lock"
-flock 9
-if [ -f "$root/done" ]; then echo "$prefix"; exit 0; fi
+debsrc_claim "$root"
 start=$(date +%s)
 rm -rf "$root/work" "$prefix"
 mkdir -p "$root/work"

@@ -7,6 +7,9 @@
 #   debsrc_init             the private list, read again when it changed
 #   debsrc_dsc PACKAGE      sets debsrc_file (the .dsc) and debsrc_version
 #   debsrc_unpack PACKAGE DEST   fetches once, unpacks with Debian's patches
+#   debsrc_claim ROOT       a cached build in ROOT: prints ROOT/prefix and
+#                           ends the script when it is done, or else holds
+#                           ROOT/lock (fd 9) so that one build makes it
 #
 # SONABEL_APT_CACHE  the list and the downloaded sources
 #                    (default ${XDG_CACHE_HOME:-~/.cache}/sonabel-apt)
@@ -93,4 +96,14 @@ debsrc_unpack() {
   ) 8>"$debsrc_cache/sources/.lock" || exit 1
   dpkg-source --no-check -x "$debsrc_cache/sources/$debsrc_file" "$dest" >/dev/null \
     || fail "unpacking $p failed"
+}
+
+debsrc_claim() {
+  local root=$1
+  if [ -f "$root/done" ]; then echo "$root/prefix"; exit 0; fi
+  mkdir -p "$root"
+  exec 9>"$root/lock"
+  flock 9
+  # another build may have finished it while this one waited
+  if [ -f "$root/done" ]; then echo "$root/prefix"; exit 0; fi
 }

@@ -22,14 +22,9 @@ until [ "$(stat -c %s "$RUN/long.wav" 2>/dev/null || echo 0)" -gt 100000 ]; do
 done
 kill -s INT "$E2E_GAME_PID" || fail "cannot send SIGINT"
 log "sent SIGINT during the conversion ($(stat -c %s "$RUN/long.wav" 2>/dev/null || echo 0) bytes written)"
-box="$(wait_message_box 30)" || fail "no message box after the interrupted conversion"
-[ -n "$box" ] || fail "no message box after the interrupted conversion"
+answer_message_box 30 interrupted-box "ファイルを開けません"
 grep -q "^Interrupted\.$" "$E2E_DIR/game.err" || fail "the converter did not report the interruption"
-grep -q "ファイルを開けません" "$E2E_DIR/game.err" || fail "the player was not told that the file cannot be opened"
 [ ! -e "$RUN/long.wav" ] || fail "the part-written WAV file is left behind"
-sleep 0.3  # drawn by then
-shot interrupted-box "$box" || fail "cannot take a screenshot of the message box"
-dismiss_message_box "$box"
 wait_screen title-after-interrupt 15 title
 game_running || fail "the game ended after the interrupted conversion"
 

@@ -405,19 +405,24 @@ other_windows() {
     done
 }
 
-# Waits for a message box (a window besides the game's) and prints its id.
-# Run inside $(...), its fail only ends that subshell: callers add
-# `|| fail`, and the id is checked again wherever it is used.
-wait_message_box() {
-    local timeout="$1" box=""
+# Asks LISTER (a function that prints window ids) every STEP seconds until
+# it names a window, and prints the first; fails when the game ends first or
+# after TIMEOUT seconds, WHAT naming the window in the reason. Run inside
+# $(...), its fail only ends that subshell: callers add `|| fail`, and the
+# id is checked again wherever it is used.
+wait_listed_window() {
+    local lister="$1" timeout="$2" what="$3" step="${4:-0.1}" id=""
     local end=$(( $(now_ms) + timeout * 1000 ))
-    until box="$(other_windows | head -n 1)" && [ -n "$box" ]; do
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for a message box"
-        [ "$(now_ms)" -lt "$end" ] || fail "no message box within $timeout s"
-        sleep 0.1
+    until id="$("$lister" | head -n 1)" && [ -n "$id" ]; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for $what"
+        [ "$(now_ms)" -lt "$end" ] || fail "no $what within $timeout s"
+        sleep "$step"
     done
-    echo "$box"
+    echo "$id"
 }
+
+# Waits for a message box (a window besides the game's) and prints its id.
+wait_message_box() { wait_listed_window other_windows "$1" "message box"; }
 
 # Dismisses a message box with Return, as a player would.
 dismiss_message_box() {
@@ -430,6 +435,19 @@ dismiss_message_box() {
         sleep 0.1
     done
     fail "the message box $box did not close on Return within 10 s"
+}
+
+# Waits up to TIMEOUT seconds for the game's message box saying TEXT (the
+# game writes the text of each box to its standard error as well), takes
+# its screenshot NAME and dismisses it with Return.
+answer_message_box() {
+    local timeout="$1" name="$2" text="$3" box
+    box="$(wait_message_box "$timeout")" || fail "no message box saying $text"
+    [ -n "$box" ] || fail "no message box saying $text"
+    grep -qF "$text" "$E2E_DIR/game.err" || fail "the player was not told: $text"
+    sleep 0.3  # drawn by then
+    shot "$name" "$box" || fail "cannot take a screenshot of the message box"
+    dismiss_message_box "$box"
 }
 
 # Asks the game window to close, as a desktop's close button does.

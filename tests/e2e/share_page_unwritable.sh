@@ -16,12 +16,7 @@ move_cursor difficulty 1 Right
 key Return 0.1
 wait_screen result 60 result share
 key space 0.1
-box="$(wait_message_box 15)" || fail "no message box for the share page that cannot be written"
-[ -n "$box" ] || fail "no message box for the share page that cannot be written"
-grep -q "Twitter.htmlを書き込めません。" "$E2E_DIR/game.err" || fail "the player was not told about the page"
-sleep 0.3
-shot share-box "$box" || fail "cannot take a screenshot of the message box"
-dismiss_message_box "$box"
+answer_message_box 15 share-box "Twitter.htmlを書き込めません。"
 wait_screen title-after-share 15 title
 [ ! -s "$E2E_DIR/xdg-open.log" ] || fail "a page that was not written was opened: $(cat "$E2E_DIR/xdg-open.log")"
 key Escape

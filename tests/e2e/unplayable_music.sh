@@ -21,12 +21,7 @@ start_game
 
 title_to_difficulty
 key Return 0.1
-box="$(wait_message_box 30)" || fail "no message box for music that cannot be played"
-[ -n "$box" ] || fail "no message box for music that cannot be played"
-grep -q "音楽ファイルを再生できません。" "$E2E_DIR/game.err" || fail "the player was not told that the music cannot be played"
-sleep 0.3
-shot unplayable-box "$box" || fail "cannot take a screenshot of the message box"
-dismiss_message_box "$box"
+answer_message_box 30 unplayable-box "音楽ファイルを再生できません。"
 wait_screen title-after-message 15 title
 [ ! -e "$RUN/wrapped.wav" ] || fail "the temporary WAV file is left behind"
 key Return

@@ -164,16 +164,7 @@ wine_other_windows() {
 
 # Waits for a dialog or message box of the game and prints its id. Run
 # inside $(...), its fail only ends that subshell: callers add `|| fail`.
-wait_wine_window() {
-    local timeout="$1" box=""
-    local end=$(( $(now_ms) + timeout * 1000 ))
-    until box="$(wine_other_windows | head -n 1)" && [ -n "$box" ]; do
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for a dialog"
-        [ "$(now_ms)" -lt "$end" ] || fail "no dialog or message box within $timeout s"
-        sleep 0.2
-    done
-    echo "$box"
-}
+wait_wine_window() { wait_listed_window wine_other_windows "$1" "dialog or message box" 0.2; }
 
 # The title of a window, as Wine sets it.
 window_title() { window_info "$1" | sed -n 's/^xwininfo: Window id: [0-9a-fx]* //p'; }

@@ -497,6 +497,38 @@ TEST_F(Mp3ToWav, AnExistingFileIsNeverReplaced) {
     EXPECT_EQ(read_file(dir / "Song (2).wav"), read_file(dir / "Song (3).wav"));
 }
 
+// Streams that made the decoder itself misbehave under the fuzzer (shifts
+// of negative values in layer I, overflowing arithmetic on a Xing tag's
+// counts): the game's conversion goes through each and leaves no file, a
+// WAV whose header matches what it holds, or the bare header of a stream
+// whose frames it never found.
+TEST_F(Mp3ToWav, StreamsThatUpsetTheDecoderStillConvertCleanly) {
+    const std::filesystem::path folder = std::filesystem::path(SONABEL_SOURCE_DIR) / "fuzz/regression/mp3_to_wav";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++seen;
+        const std::string wav = convert(read_file(entry.path()));
+        if (made_path.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
+            continue;
+        }
+        ASSERT_GE(wav.size(), 44u);
+        const int channels = le16_at(wav, 22);
+        if (channels == 0) {
+            // No frame header was ever parsed: the header alone, which the
+            // game's reader refuses.
+            expect_header(wav, 0, 0, 0);
+            continue;
+        }
+        ASSERT_TRUE(channels == 1 || channels == 2) << channels;
+        const std::uint32_t data_bytes = le32_at(wav, 40);
+        EXPECT_EQ(data_bytes % (2u * channels), 0u);
+        expect_header(wav, channels, static_cast<int>(le32_at(wav, 24)), data_bytes);
+    }
+    EXPECT_GE(seen, 3);
+}
+
 TEST_F(Mp3ToWav, AWavThatCannotBeCreatedEndsTheProgram) {
     write_file(dir / "in.mp3", mp3_bytes(Mp3Spec{}));
     EXPECT_EXIT(decode_mp3_to_wav("in.mp3", "no-such-folder/out.wav"), ::testing::ExitedWithCode(1),

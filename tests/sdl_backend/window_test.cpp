@@ -8,6 +8,15 @@ namespace {
 
 using WindowTest = SdlKitTest;
 
+// A key's press (down) or release in SDL's queue, as the keyboard puts it.
+bool push_key(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.scancode = key;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return SDL_PushEvent(&event) == 1;
+}
+
 TEST_F(WindowTest, PumpReportsAClosedWindowForever) {
     EXPECT_EQ(kit::pump_messages(), 0);
     EXPECT_EQ(kit::wait_ms(20), 0);
@@ -133,13 +142,8 @@ TEST_F(WindowTest, ScanCodesMapToTheirKeysAndQuickTapsAreSeen) {
     const int all_codes[] = {1, 28, 57, 200, 208, 203, 205, 44, 45};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        SDL_Event down{};
-        down.type = SDL_KEYDOWN;
-        down.key.keysym.scancode = c.key;
-        SDL_Event up = down;
-        up.type = SDL_KEYUP;
-        ASSERT_EQ(SDL_PushEvent(&down), 1);
-        ASSERT_EQ(SDL_PushEvent(&up), 1);
+        ASSERT_TRUE(push_key(c.key, true));
+        ASSERT_TRUE(push_key(c.key, false));
         ASSERT_EQ(kit::pump_messages(), 0);
         for (int code : all_codes) EXPECT_EQ(kit::key_down(code), code == c.code ? 1 : 0) << code;
         EXPECT_EQ(kit::key_down(c.code), 1);  // the whole frame long
@@ -154,25 +158,17 @@ TEST_F(WindowTest, ScanCodesMapToTheirKeysAndQuickTapsAreSeen) {
 // the difficulty screen must not start the next screen). A press nobody looks
 // at ages out after about two frame periods.
 TEST_F(WindowTest, SeenOrUnreadPressesDoNotComeBackLater) {
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    down.key.state = SDL_PRESSED;
-    SDL_Event up = down;
-    up.type = SDL_KEYUP;
-    up.key.state = SDL_RELEASED;
-
-    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_TRUE(push_key(SDL_SCANCODE_RETURN, true));
     ASSERT_EQ(kit::pump_messages(), 0);
     EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 1);
-    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    ASSERT_TRUE(push_key(SDL_SCANCODE_RETURN, false));
     ASSERT_EQ(kit::pump_messages(), 0);
     EXPECT_EQ(kit::key_down(kit::KEY_RETURN), 0);
 
     // Pressed and released with nobody looking for six frames (the first
     // present may not wait at all, so fewer could stay inside a tap's life).
-    ASSERT_EQ(SDL_PushEvent(&down), 1);
-    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    ASSERT_TRUE(push_key(SDL_SCANCODE_RETURN, true));
+    ASSERT_TRUE(push_key(SDL_SCANCODE_RETURN, false));
     for (int frame = 0; frame < 6; ++frame) {
         ASSERT_EQ(kit::pump_messages(), 0);
         kit::present();
@@ -188,16 +184,9 @@ TEST_F(WindowTest, SeenOrUnreadPressesDoNotComeBackLater) {
 TEST_F(WindowTest, AnUnreadTapAgesOutWhileNoFrameIsPresented) {
     for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN}) {
         SCOPED_TRACE(key);
-        SDL_Event down{};
-        down.type = SDL_KEYDOWN;
-        down.key.keysym.scancode = key;
-        down.key.state = SDL_PRESSED;
-        SDL_Event up = down;
-        up.type = SDL_KEYUP;
-        up.key.state = SDL_RELEASED;
         kit::present();
-        ASSERT_EQ(SDL_PushEvent(&down), 1);
-        ASSERT_EQ(SDL_PushEvent(&up), 1);
+        ASSERT_TRUE(push_key(key, true));
+        ASSERT_TRUE(push_key(key, false));
         // The pause's pumps: 100 ms of wall time, nothing presented.
         ASSERT_EQ(kit::wait_ms(100), 0);
         EXPECT_EQ(kit::key_down(kit::KEY_ESCAPE), 0);

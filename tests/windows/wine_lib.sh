@@ -65,16 +65,7 @@ EOF
     [ -f "$RUN/sonabel.exe" ] || fail "the zip has no sonabel-1.3-win64/sonabel.exe: $(ls "$E2E_DIR")"
     : > "$E2E_DIR/xdg-open.log"
 
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-        3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local end=$(( $(now_ms) + 10000 ))
-    until [ -n "$(tr -dc 0-9 < "$E2E_DIR/display")" ]; do
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-        [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display number in 10 s"
-        sleep 0.1
-    done
-    export DISPLAY=":$(head -n 1 "$E2E_DIR/display" | tr -dc 0-9)"
+    e2e_display
     log "run folder $RUN, display $DISPLAY, prefix $WINEPREFIX"
 }
 

@@ -9,13 +9,7 @@
 #include "kit/sdl/font_lookup.h"
 #include "kit/win/win_text.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kit/win/windows_api.h"
 
 #include <cwctype>
 #include <string>

@@ -26,13 +26,7 @@ constexpr unsigned kit_ctrl_close_event = kit::CTRL_CLOSE_EVENT;
 
 #include "kit/win/win_text.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kit/win/windows_api.h"
 #include <commdlg.h>
 #include <io.h>
 #include <objbase.h>

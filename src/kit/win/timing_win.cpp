@@ -3,17 +3,7 @@
 // steps aside on Windows.
 #include "kit/kit.h"
 
-#ifndef _WIN32
-#error "kit/win is the desktop part of the Windows build"
-#endif
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kit/win/windows_api.h"
 
 namespace kit {
 

@@ -21,13 +21,7 @@ constexpr std::uint32_t kit_whdr_prepared = kit::WHDR_PREPARED;
 
 #include "kit/win/win_text.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kit/win/windows_api.h"
 #include <mmsystem.h>
 
 #include <cstddef>

@@ -71,6 +71,17 @@ e2e_cleanup() {
     exit "$status"
 }
 
+# The run's own folder, E2E_DIR (named PREFIX-NAME.XXXXXX), and, when the
+# build keeps the runs' evidence, E2E_KEEP for its screenshots and logs.
+e2e_workdir() {
+    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/$1-$E2E_NAME.XXXXXX")"
+    if [ -n "${E2E_ARTIFACTS:-}" ]; then
+        E2E_KEEP="$E2E_ARTIFACTS/$E2E_NAME"
+        rm -rf "$E2E_KEEP"
+        mkdir -p "$E2E_KEEP"
+    fi
+}
+
 # A fresh run folder with the game's data, an X server of its own and the
 # stand-ins first on PATH.
 e2e_setup() {
@@ -82,12 +93,7 @@ e2e_setup() {
     done
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
-    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/sonabel-e2e-$E2E_NAME.XXXXXX")"
-    if [ -n "${E2E_ARTIFACTS:-}" ]; then
-        E2E_KEEP="$E2E_ARTIFACTS/$E2E_NAME"
-        rm -rf "$E2E_KEEP"
-        mkdir -p "$E2E_KEEP"
-    fi
+    e2e_workdir sonabel-e2e
     RUN="$E2E_DIR/run"
     mkdir -p "$RUN"
     ln -s "$(readlink -f "$SONABEL_RUN_DIR/sonabel")" "$RUN/sonabel"

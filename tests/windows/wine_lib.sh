@@ -50,12 +50,7 @@ wine_setup() {
     export LC_ALL=C.UTF-8
     trap wine_cleanup EXIT
     trap 'exit 130' INT TERM
-    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/sonabel-wine-$E2E_NAME.XXXXXX")"
-    if [ -n "${E2E_ARTIFACTS:-}" ]; then
-        E2E_KEEP="$E2E_ARTIFACTS/$E2E_NAME"
-        rm -rf "$E2E_KEEP"
-        mkdir -p "$E2E_KEEP"
-    fi
+    e2e_workdir sonabel-wine
     # What a player gets: the zip's one folder, unpacked.
     python3 - "$WIN_ZIP" "$E2E_DIR" <<'EOF' || fail "cannot unpack $WIN_ZIP"
 import sys, zipfile

@@ -12,7 +12,8 @@
 #include "bench_music.h"
 #include "kit/headless/headless.h"
 #include "music/music_input.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "bench_music.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 
 namespace {
 

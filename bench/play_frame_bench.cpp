@@ -13,20 +13,22 @@
 
 #include <cstdlib>
 
+#include "core/blocks.h"
 #include "analysis/analysis.h"
 #include "analysis/formations.h"
 #include "field/intro.h"
 #include "field/ship.h"
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "shell/program.h"
-#include "shell/scoring.h"
+#include "field/scoring.h"
 
 namespace {
 
 constexpr int CHART_RECORDS = 15000;  // what the play walks each frame
-constexpr int BLOCK = 45056;
+constexpr int BLOCK = BLOCK_SAMPLES;
 const char* const SONG_NAME = "ベンチマークの歌.mp3";
 
 // Block peaks against a music peak of 60 that bring formations A, B, C, D

@@ -9,7 +9,8 @@
 #include "analysis/analysis.h"
 #include "kit/headless/headless.h"
 #include "music/music_input.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

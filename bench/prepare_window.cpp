@@ -33,7 +33,8 @@
 #include "kit/kit.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 
 extern char** environ;
 

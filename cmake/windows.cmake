@@ -28,8 +28,10 @@ set_target_properties(lame::mp3lame PROPERTIES IMPORTED_LOCATION "${LAME_LIBRARY
 set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
 
 file(GLOB SONABEL_CORE_SOURCES CONFIGURE_DEPENDS
-  src/shell/*.cpp src/music/*.cpp src/analysis/*.cpp src/field/*.cpp)
+  src/core/*.cpp src/shell/*.cpp src/music/*.cpp src/analysis/*.cpp src/field/*.cpp)
 add_library(sonabel_core STATIC ${SONABEL_CORE_SOURCES})
+include(${CMAKE_CURRENT_LIST_DIR}/game_arithmetic.cmake)
+sonabel_game_arithmetic(sonabel_core)
 target_include_directories(sonabel_core PUBLIC src)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 

@@ -13,7 +13,9 @@
 #include "music/mp3_to_wav.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
+#include "core/blocks.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 
 namespace fuzz {
 
@@ -83,8 +85,8 @@ inline void check_accepted_file() {
     if (data_size && std::fread(samples.data(), 1, samples.size(), music_file) != samples.size()) std::abort();
     // the level values have room for every block the analysis writes
     const long long n = data_size / 2;
-    const long long blocks = (n + 45055) / 45056;
-    if (static_cast<long long>(game.bar_levels.size()) < (blocks + 1) / 2 * 1024 + 10) std::abort();
+    const long long blocks = (n + BLOCK_SAMPLES - 1) / BLOCK_SAMPLES;
+    if (static_cast<long long>(game.bar_levels.size()) < (blocks + 1) / 2 * LEVELS_PER_BLOCK + 10) std::abort();
 }
 
 }  // namespace fuzz

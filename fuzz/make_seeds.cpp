@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks.h"
 #include "support/wav_writer.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,7 @@ std::int16_t word_seen_as(int t) {
     return static_cast<std::int16_t>(((bits & 0x7F) << 8) | (bits >> 8));
 }
 
-constexpr int BLOCK = 45056;
+constexpr int BLOCK = BLOCK_SAMPLES;
 
 // A song of analysis blocks, each a steady tone whose weighted peak in the
 // analysis is the given magnitude: the pattern 0, a, 0, -b repeats every

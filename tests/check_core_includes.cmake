@@ -1,7 +1,7 @@
 # Fails when a file of the game core includes a platform header instead of
 # going through kit/kit.h.
 file(GLOB_RECURSE core_files
-  "${ROOT}/src/shell/*" "${ROOT}/src/music/*" "${ROOT}/src/analysis/*" "${ROOT}/src/field/*")
+  "${ROOT}/src/core/*" "${ROOT}/src/shell/*" "${ROOT}/src/music/*" "${ROOT}/src/analysis/*" "${ROOT}/src/field/*")
 set(bad "")
 foreach(f ${core_files})
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|SDL2/|fontconfig|windows\\.h|X11/|kit/sdl/|kit/headless/)")

@@ -11,16 +11,16 @@
 #include "kit/kit.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
-#include "shell/program.h"
+#include "core/blocks.h"
+#include "core/game_state.h"
+#include "core/lifecycle.h"
+#include "field/bullet.h"
 
 std::vector<std::int16_t> samples;
 int sample_count = 0;
 double frame_re[2048];
 double frame_im[2048];
 double magnitudes[1024];
-int block_pos = 0;
-int ene_used = 0;
 double peak_level = 0;
 double block_peak = 0;
 double loudness_sum = 0;
@@ -29,10 +29,10 @@ bool sweep_allowed = true;
 namespace {
 
 constexpr int FRAME = 2048;
-constexpr int BINS = 1024;
+constexpr int BINS = FRAME / 2;
+static_assert(BINS == LEVELS_PER_BLOCK, "every analysed block writes one level value per bin");
 constexpr int PEAK_STEP = 4096;       // pass 1: one frame per 4,096 samples
-constexpr int BLOCK = 45056;          // pass 2: one frame per block
-constexpr int LEVEL_PERIOD = 90112;   // level values from every other block
+constexpr int LEVEL_PERIOD = 2 * BLOCK_SAMPLES;  // level values from every other block
 constexpr int SWEEP_PERIOD = 16384;   // the sweep mark, every fourth block
 constexpr double PEAK_CAP = 60.0;
 constexpr int CHART_GROWTH = 40;
@@ -124,12 +124,12 @@ void analyze_blocks() {
         if (kit::clear_screen() == -1) break;
 
         analyze_frame(block_pos);
-        int p = block_pos + BLOCK;
+        int p = block_pos + BLOCK_SAMPLES;  // pass 2: one frame per block
         block_pos = p;
 
         // Level values for the bars, from every other block.
         if (p % LEVEL_PERIOD != 0) {
-            for (int b = 0; b < BINS; ++b) {
+            for (int b = 0; b < LEVELS_PER_BLOCK; ++b) {
                 // bar_levels holds exactly what these writes need; never
                 // write past it (bar_count stays what was written).
                 if (static_cast<std::size_t>(game.bar_position) < game.bar_levels.size()) {
@@ -188,8 +188,10 @@ bool analyze_music() {
     // long to hold) would play silently and never end: the player is told,
     // and nothing is left of the choice.
     if (game.music_sound == -1) {
-        kit::message_box(MUSIC_UNPLAYABLE_MESSAGE, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
+        // The temporary WAV goes first: the game may be ended while the
+        // box is up, and it never outlives the game.
         remove_temporary_wav();
+        kit::message_box(MUSIC_UNPLAYABLE_MESSAGE, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
         return false;
     }
     return true;

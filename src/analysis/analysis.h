@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/formations.h"  // ene_used
+#include "core/blocks.h"         // block_pos
+
 extern std::vector<std::int16_t> samples;  // the whole data chunk, transformed
 extern int sample_count;                   // n: data_size / 2
 extern double frame_re[2048];
 extern double frame_im[2048];
 extern double magnitudes[1024];
-extern int block_pos;
-extern int ene_used;
 extern double peak_level;
 extern double block_peak;
 extern double loudness_sum;

@@ -2,9 +2,12 @@
 
 #include <numbers>
 
-#include "analysis/analysis.h"
+#include "core/blocks.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
+
+int ene_used = 0;
 
 namespace {
 
@@ -15,7 +18,6 @@ constexpr int VIOLET = 4;
 constexpr int BAR = 5;
 
 // Samples per block, and a tenth of a second of music.
-constexpr int BLOCK = 45056;
 constexpr int TENTH = 4410;
 
 // Every formation starts from the emitter on the right.
@@ -75,19 +77,19 @@ constexpr Shot FORMATION_D[] = {
 
 // A, B and D all come in at the block's own start.
 void add_volley(const Shot (&shots)[4], int p) {
-    for (const Shot& s : shots) add_chart_record(s.kind, s.y, s.degrees, s.speed, p - BLOCK, s.redirect);
+    for (const Shot& s : shots) add_chart_record(s.kind, s.y, s.degrees, s.speed, p - BLOCK_SAMPLES, s.redirect);
 }
 
 // C, the bar stream: eight bars at one random height, a tenth of a second apart.
 void add_bar_stream(int p) {
     float y = static_cast<float>(kit::random_int(300) + 100);
-    for (int k = 1; k <= 8; ++k) add_chart_record(BAR, y, 180, 8, p - BLOCK + TENTH * k, true);
+    for (int k = 1; k <= 8; ++k) add_chart_record(BAR, y, 180, 8, p - BLOCK_SAMPLES + TENTH * k, true);
 }
 
 // E, the green scissors: eight pairs closing from 100/250 degrees to 170/180.
 void add_scissors(int p) {
     for (int k = 1; k <= 8; ++k) {
-        int index = p - BLOCK + TENTH * k;
+        int index = p - BLOCK_SAMPLES + TENTH * k;
         add_chart_record(GREEN, 300, 90 + 10 * k, 8, index, false);
         add_chart_record(GREEN, 300, 260 - 10 * k, 8, index, false);
     }

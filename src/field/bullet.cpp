@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 // Float and double are mixed exactly as the chart was tuned with: a value
 // rounded differently moves a bullet by a pixel over a song.

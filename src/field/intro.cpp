@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "kit/kit.h"
-#include "shell/game_state.h"
-#include "shell/text_bytes.h"
+#include "core/game_state.h"
+#include "core/text_bytes.h"
+
+Bullet intro_bullets[20] = {};
 
 namespace {
 
@@ -29,8 +31,8 @@ void reset_intro(const char* text) {
     game.intro_text = text;
     const float leftwards = static_cast<float>(180.0 * std::numbers::pi / 180.0);
     for (int i = 0; i < 10; ++i) {
-        place_line(game.intro_bullets[i], 0.0f, 100.0f, 0.0f);
-        place_line(game.intro_bullets[i + 10], 500.0f, 150.0f, leftwards);
+        place_line(intro_bullets[i], 0.0f, 100.0f, 0.0f);
+        place_line(intro_bullets[i + 10], 500.0f, 150.0f, leftwards);
     }
 }
 
@@ -41,8 +43,8 @@ void run_intro(float clock, float ship_x, float ship_y) {
         game.intro_state = 1;
         for (int i = 0; i < 10; ++i) {
             float t = static_cast<float>(static_cast<double>(clock) + 0.1 * i);
-            game.intro_bullets[i].time = t;
-            game.intro_bullets[i + 10].time = t;
+            intro_bullets[i].time = t;
+            intro_bullets[i + 10].time = t;
         }
         return;
     }
@@ -63,7 +65,7 @@ void run_intro(float clock, float ship_x, float ship_y) {
         kit::set_font_size(size);
     }
 
-    for (Bullet& b : game.intro_bullets)
+    for (Bullet& b : intro_bullets)
         if (b.update_target(clock, ship_x, ship_y)) {
             b.move();
             b.draw();
@@ -73,7 +75,7 @@ void run_intro(float clock, float ship_x, float ship_y) {
     kit::set_font_size(16);
 
     // Over once the last line of each set has crossed the field.
-    if (game.intro_bullets[9].x > 500.0f && game.intro_bullets[19].x < 0.0f) game.intro_state = 2;
+    if (intro_bullets[9].x > 500.0f && intro_bullets[19].x < 0.0f) game.intro_state = 2;
 
     kit::set_font_face("メイリオ");
 }

@@ -6,8 +6,9 @@
 #include <initializer_list>
 
 #include "kit/kit.h"
-#include "shell/game_state.h"
-#include "shell/scoring.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
+#include "field/scoring.h"
 
 Ship ship;
 

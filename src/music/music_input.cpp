@@ -8,13 +8,11 @@
 #include "kit/kit.h"
 #include "music/mp3_to_wav.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
-#include "shell/program.h"
+#include "core/game_state.h"
+#include "core/lifecycle.h"
 
 std::string chosen_path_buffer;
 const char* chosen_path = nullptr;
-std::FILE* music_file = nullptr;
-unsigned char wav_header[44] = {};
 
 namespace {
 

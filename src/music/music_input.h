@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "music/wav_header.h"  // music_file, wav_header
+
 extern std::string chosen_path_buffer;  // dialog's answer ("*.mp3" while it opens)
 extern const char* chosen_path;         // chosen_path_buffer after a choice, else null
-extern std::FILE* music_file;           // the WAV file the analysis reads
-extern unsigned char wav_header[44];
 
 bool choose_music_file();
 bool prepare_music_file();

@@ -7,12 +7,13 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/analysis.h"
 #include "kit/kit.h"
-#include "music/music_input.h"
-#include "shell/game_state.h"
-#include "shell/program.h"
+#include "core/blocks.h"
+#include "core/game_state.h"
+#include "core/lifecycle.h"
 
+std::FILE* music_file = nullptr;
+unsigned char wav_header[44] = {};
 std::int32_t data_size = 0;
 long data_offset = 44;
 
@@ -26,9 +27,6 @@ const char* const REFUSAL_TEXTS[5] = {
     "音楽ファイルが対応していません。\n波形データが見つかりません。",
 };
 
-// Samples per analysis block, and the level values one written block adds.
-constexpr long long BLOCK_SAMPLES = 45056;
-constexpr long long LEVELS_PER_BLOCK = 1024;
 // The bars read ten entries from their position, also near the end.
 constexpr long long BAR_READ_AHEAD = 10;
 
@@ -156,7 +154,7 @@ bool read_wav_header() {
     try {
         game.bar_levels.assign(static_cast<std::size_t>(entries), 0);
     } catch (const std::bad_alloc&) {
-        fail_with_message(nullptr);
+        end_without_message();
     }
     return true;
 }

@@ -1,6 +1,5 @@
 #include "shell/program.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "analysis/analysis.h"
@@ -8,9 +7,11 @@
 #include "field/ship.h"
 #include "kit/kit.h"
 #include "music/music_input.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
+#include "core/lifecycle.h"
 #include "shell/result.h"
-#include "shell/scoring.h"
+#include "field/scoring.h"
 #include "shell/screens.h"
 
 namespace {
@@ -209,29 +210,4 @@ void play() {
         game.quit_request = kit::pump_messages();
     }
     end_of_play();
-}
-
-void remove_temporary_wav() {
-    if (!game.wav_is_temporary) return;
-    std::remove(game.wav_path.c_str());
-    game.wav_is_temporary = false;
-}
-
-void shut_down() {
-    kit::delete_all_sounds();
-    remove_temporary_wav();
-    game.bar_levels.clear();
-    game.bar_levels.shrink_to_fit();
-    std::free(game.ene);
-    game.ene = nullptr;
-    kit::shutdown();
-    std::exit(0);
-}
-
-void fail_with_message(const char* text) {
-    // The temporary WAV file (a long song's is hundreds of MB) never
-    // outlives the game, however it ends.
-    remove_temporary_wav();
-    if (text) kit::message_box(text, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
-    std::exit(1);
 }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "shell/game_state.h"
-#include "shell/program.h"
+#include "core/game_state.h"
+#include "core/lifecycle.h"
 #include "shell/screens.h"
-#include "shell/text_bytes.h"
+#include "core/text_bytes.h"
 
 const char* share_address_base = "https://twitter.com";
 const char* const SHARE_PAGE_FAILED_MESSAGE = "Twitter.htmlを書き込めません。";

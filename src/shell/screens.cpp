@@ -6,8 +6,9 @@
 #include <cstdio>
 
 #include "kit/kit.h"
-#include "shell/game_state.h"
-#include "shell/program.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
+#include "core/lifecycle.h"
 
 namespace {
 

@@ -15,12 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/blocks.h"
 #include "analysis/analysis.h"
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "support/wav_writer.h"
 #include "support/world.h"
 
@@ -32,7 +34,7 @@ extern "C" __attribute__((used)) const char* __asan_default_options() {
 
 namespace {
 
-constexpr int BLOCK = 45056;
+constexpr int BLOCK = BLOCK_SAMPLES;
 
 // The word as it must stand in the file for the analysis to see v: the
 // analysis brings the low byte up and the high byte down.

@@ -8,7 +8,8 @@
 #include "analysis/analysis.h"
 #include "analysis/formations.h"
 #include "kit/headless/headless.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "support/world.h"
 
 namespace {

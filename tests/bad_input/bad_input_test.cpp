@@ -23,12 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks.h"
 #include "analysis/analysis.h"
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "core/lifecycle.h"
+#include "field/bullet.h"
 #include "shell/program.h"
 #include "support/wav_writer.h"
 #include "support/world.h"
@@ -46,7 +49,7 @@ const std::string CANT_CREATE = "ファイルをオープンできません";
 const std::string CONVERTER_CAPTION = "エラー";
 constexpr unsigned ERROR_BOX = kit::MB_OK | kit::MB_ICONERROR;
 constexpr int CHART_START_RECORDS = 10000;
-constexpr int BLOCK = 45056;
+constexpr int BLOCK = BLOCK_SAMPLES;
 
 // ---- the music
 

@@ -6,7 +6,7 @@
 #include "field/bullet.h"
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "support/world.h"
 
 namespace {

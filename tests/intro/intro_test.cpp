@@ -10,7 +10,8 @@
 #include "field/intro.h"
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "support/world.h"
 
 using headless::DrawOp;
@@ -49,7 +50,7 @@ TEST_F(Intro, ResetPlacesTwoSetsOfTenLines) {
     EXPECT_EQ(game.intro_text, name);
     const float left = static_cast<float>(M_PI);
     for (int i = 0; i < 20; ++i) {
-        const Bullet& b = game.intro_bullets[i];
+        const Bullet& b = intro_bullets[i];
         SCOPED_TRACE(i);
         float x = i < 10 ? 0.0f : 500.0f, y = i < 10 ? 100.0f : 150.0f, angle = i < 10 ? 0.0f : left;
         EXPECT_EQ(b.x, x);
@@ -79,9 +80,9 @@ TEST_F(Intro, FirstFrameSetsTheDeparturesAndDrawsNothing) {
     EXPECT_EQ(game.intro_state, 1);
     for (int i = 0; i < 10; ++i) {
         float t = static_cast<float>(static_cast<double>(start) + 0.1 * i);
-        EXPECT_EQ(game.intro_bullets[i].time, t) << i;
-        EXPECT_EQ(game.intro_bullets[i + 10].time, t) << i;
-        EXPECT_EQ(game.intro_bullets[i].x, 0.0f);
+        EXPECT_EQ(intro_bullets[i].time, t) << i;
+        EXPECT_EQ(intro_bullets[i + 10].time, t) << i;
+        EXPECT_EQ(intro_bullets[i].x, 0.0f);
     }
     EXPECT_EQ(headless::font_face(), "メイリオ");
 }
@@ -97,7 +98,7 @@ TEST_F(Intro, LinesSweepAndTheIntroEndsAfterTheLastLinesCross) {
     for (int k = 0; k < 400 && end_frame < 0; ++k) {
         const Frame& f = frame(clock);
         state_after.push_back(game.intro_state);
-        x9_after.push_back(game.intro_bullets[9].x);
+        x9_after.push_back(intro_bullets[9].x);
         if (k > 0) {
             // Every frame of a running intro shows the name...
             const DrawOp* name = headless::find_text(f, "song.mp3");
@@ -121,12 +122,12 @@ TEST_F(Intro, LinesSweepAndTheIntroEndsAfterTheLastLinesCross) {
     ASSERT_GT(end_frame, 0);
 
     // Records 0 and 10 leave at 0.0 and so never go live.
-    EXPECT_EQ(game.intro_bullets[0].x, 0.0f);
-    EXPECT_EQ(game.intro_bullets[10].x, 500.0f);
+    EXPECT_EQ(intro_bullets[0].x, 0.0f);
+    EXPECT_EQ(intro_bullets[10].x, 500.0f);
     // The last two lines end it after their 51st move; the one before left
     // record 9 at exactly 500, not yet past.
-    EXPECT_EQ(game.intro_bullets[9].x, 510.0f);
-    EXPECT_FLOAT_EQ(game.intro_bullets[19].x, -10.0f);
+    EXPECT_EQ(intro_bullets[9].x, 510.0f);
+    EXPECT_FLOAT_EQ(intro_bullets[19].x, -10.0f);
     EXPECT_EQ(x9_after[end_frame - 1], 500.0f);
     EXPECT_EQ(state_after[end_frame - 1], 1);
     // The ending frame still drew the name and the lines.
@@ -134,15 +135,15 @@ TEST_F(Intro, LinesSweepAndTheIntroEndsAfterTheLastLinesCross) {
     EXPECT_NE(headless::find_text(last, "song.mp3"), nullptr);
     EXPECT_FALSE(images(last).empty());
     // Leftward lines that passed x = -80 are gone and no longer drawn.
-    EXPECT_EQ(game.intro_bullets[11].time, -1.0f);
+    EXPECT_EQ(intro_bullets[11].time, -1.0f);
 
     // After the end nothing is drawn or moved.
     Bullet before[20];
-    std::copy(std::begin(game.intro_bullets), std::end(game.intro_bullets), before);
+    std::copy(std::begin(intro_bullets), std::end(intro_bullets), before);
     const Frame& after = frame(clock);
     EXPECT_TRUE(after.ops.empty());
-    EXPECT_EQ(game.intro_bullets[9].x, before[9].x);
-    EXPECT_EQ(game.intro_bullets[5].x, before[5].x);
+    EXPECT_EQ(intro_bullets[9].x, before[9].x);
+    EXPECT_EQ(intro_bullets[5].x, before[5].x);
     EXPECT_EQ(game.intro_state, 2);
 }
 
@@ -150,12 +151,12 @@ TEST_F(Intro, EndTestNeedsBothSets) {
     reset_intro("x");
     frame(0.0f);
     // Record 9 far right, record 19 not yet across: the intro goes on.
-    game.intro_bullets[9].x = 600.0f;
-    game.intro_bullets[19].x = 20.0f;
-    game.intro_bullets[19].time = 5.0f;  // waiting, so it does not move
+    intro_bullets[9].x = 600.0f;
+    intro_bullets[19].x = 20.0f;
+    intro_bullets[19].time = 5.0f;  // waiting, so it does not move
     frame(0.5f);
     EXPECT_EQ(game.intro_state, 1);
-    game.intro_bullets[19].x = -0.5f;
+    intro_bullets[19].x = -0.5f;
     frame(0.6f);
     EXPECT_EQ(game.intro_state, 2);
 }

@@ -10,7 +10,8 @@
 #include "music/music_input.h"
 #include "music/wav_header.h"
 #include "music_test_util.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "support/wav_writer.h"
 #include "support/world.h"
 

@@ -10,7 +10,8 @@
 
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "shell/result.h"
 #include "support/world.h"
 

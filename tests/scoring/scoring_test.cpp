@@ -9,8 +9,9 @@
 
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
-#include "shell/scoring.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
+#include "field/scoring.h"
 #include "support/world.h"
 
 namespace {

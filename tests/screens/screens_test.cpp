@@ -11,7 +11,8 @@
 
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "shell/screens.h"
 #include "support/world.h"
 

@@ -5,7 +5,9 @@
 
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "core/lifecycle.h"
+#include "field/bullet.h"
 #include "shell/program.h"
 #include "shell/screens.h"
 #include "support/world.h"

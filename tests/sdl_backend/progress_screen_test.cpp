@@ -1,6 +1,7 @@
 // The analysis' progress screen in the real window: one frame per block that
 // never waits for the display, the last one shown, and a window closed
 // during the analysis ending it at the next block.
+#include "core/blocks.h"
 #include "sdl_fixture.h"
 
 #include <SDL.h>
@@ -14,11 +15,12 @@
 
 #include "analysis/analysis.h"
 #include "music/music_input.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 
 namespace {
 
-constexpr int BLOCK = 45056;
+constexpr int BLOCK = BLOCK_SAMPLES;
 
 // A 44.1 kHz 16-bit stereo WAV of `seconds` of silence (a sparse file, so a
 // long song costs no time to write).

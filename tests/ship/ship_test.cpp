@@ -11,8 +11,9 @@
 #include "field/ship.h"
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
-#include "shell/scoring.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
+#include "field/scoring.h"
 #include "support/world.h"
 
 namespace {

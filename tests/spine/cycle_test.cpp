@@ -7,7 +7,8 @@
 
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "shell/program.h"
 #include "support/wav_writer.h"
 #include "support/world.h"

@@ -8,7 +8,9 @@
 #include "field/ship.h"
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "core/lifecycle.h"
+#include "field/bullet.h"
 #include "shell/program.h"
 #include "support/world.h"
 

@@ -11,8 +11,9 @@
 #include "music/mp3_to_wav.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
-#include "shell/scoring.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
+#include "field/scoring.h"
 
 void reset_world() {
     std::free(game.ene);

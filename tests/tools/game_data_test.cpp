@@ -17,7 +17,8 @@
 #include "analysis/analysis.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
+#include "field/bullet.h"
 #include "support/world.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "shell/scoring.h"
+#include "field/scoring.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/kit.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 int bar_tick = 0;
 char last_move_code = 0;

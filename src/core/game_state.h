@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "field/bullet.h"
+
+struct Bullet;  // one record of the chart (field/bullet.h)
 
 struct GameState {
     // screens and input
@@ -40,7 +41,6 @@ struct GameState {
     float direction_rates[4] = {0, 0, 0, 0};  // left, up, right, down
     int intro_state = 0;
     const char* intro_text = nullptr;
-    Bullet intro_bullets[20] = {};
     char game_over_text[16] = {};
     int game_over_y[16] = {};
     int game_over_index = 0;

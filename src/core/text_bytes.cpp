@@ -1,4 +1,4 @@
-#include "shell/text_bytes.h"
+#include "core/text_bytes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,10 @@
-#include "shell/game_state.h"
+#include "core/game_state.h"
+
+#include "core/blocks.h"
 
 GameState game;
+
+int block_pos = 0;
 
 const char* const GAME_TITLE = "ソナベル ver1.3";
 

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The game's include graph runs only downward:
+
+    kit  <-  core  <-  field, music, analysis  <-  shell  <-  main.cpp
+
+A file may include its own floor and the floors below it; the rooms of one
+floor (field, music, analysis) may use each other only one way; and no two
+files need each other, directly or round a longer loop (a header and its
+.cpp count as one file). Prints every breach and exits 1 when there is one.
+
+    python3 tests/check_layers.py [src]
+"""
+import os
+import re
+import sys
+
+FLOORS = {"kit": 0, "core": 1, "field": 2, "music": 2, "analysis": 2, "shell": 3}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def room_of(path):
+    head = path.split("/", 1)[0]
+    return head if "/" in path else "main"
+
+
+def floor_of(room):
+    return FLOORS.get(room, 4)  # main.cpp stands on top
+
+
+def unit_of(path):
+    return os.path.splitext(path)[0]
+
+
+def main():
+    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
+    edges = {}       # unit -> set of units it includes
+    room_edges = {}  # (room, room) -> an example
+    breaches = []
+    for root, _, files in os.walk(src):
+        for name in files:
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.relpath(os.path.join(root, name), src).replace(os.sep, "/")
+            with open(os.path.join(root, name), encoding="utf-8") as f:
+                text = f.read()
+            room = room_of(path)
+            for target in INCLUDE.findall(text):
+                if not os.path.exists(os.path.join(src, target)):
+                    continue  # a generated or system header
+                to_room = room_of(target)
+                if floor_of(to_room) > floor_of(room):
+                    breaches.append(f"{path} includes {target}: {to_room} stands above {room}")
+                if to_room != room:
+                    room_edges.setdefault((room, to_room), f"{path} -> {target}")
+                if unit_of(target) != unit_of(path):
+                    edges.setdefault(unit_of(path), set()).add(unit_of(target))
+    for (a, b), example in sorted(room_edges.items()):
+        if a < b and (b, a) in room_edges:
+            breaches.append(f"{a} and {b} use each other: {example} and {room_edges[(b, a)]}")
+
+    # Loops between files: a depth-first walk that reports each loop once.
+    state = {}
+    stack = []
+
+    def walk(unit):
+        state[unit] = 1
+        stack.append(unit)
+        for nxt in sorted(edges.get(unit, ())):
+            if state.get(nxt) == 1:
+                loop = stack[stack.index(nxt):] + [nxt]
+                breaches.append("files that need each other: " + " -> ".join(loop))
+            elif nxt not in state:
+                walk(nxt)
+        stack.pop()
+        state[unit] = 2
+
+    for unit in sorted(edges):
+        if unit not in state:
+            walk(unit)
+
+    for b in breaches:
+        print(b)
+    if breaches:
+        return 1
+    print(f"includes run downward only ({len(edges)} files with includes)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

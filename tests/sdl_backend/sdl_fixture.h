@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kit/kit.h"
-#include "kit/sdl/sdl_test_access.h"
+#include "kit/sdl/test_access/sdl_test_access.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,9 @@
 
 #include "kit/common/draw_rules.h"
 
+#include <atomic>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,12 +48,69 @@ struct Video {
 };
 Video& video();
 
+// ---- renderer.cpp: which renderer draws the game
+// The display's accelerated renderer with vsync, or SDL's software one where
+// any OpenGL could only be a software rasteriser; nullptr when none opens.
+SDL_Renderer* open_renderer(SDL_Window* window);
+// True for renderers whose vsync can be switched without losing the target
+// textures.
+bool vsync_switch_is_cheap(SDL_Renderer* renderer);
+// A 640 x 480 render target, cleared to black (it stays the target).
+SDL_Texture* make_target(SDL_Renderer* renderer);
+
+// ---- pacing.cpp: showing frames at the game's pace
+// Fine-grained milliseconds for the frame pacing.
+double precise_ms();
+// Where the 640 x 480 picture goes in a window (or screen) of this size;
+// *whole_scale when it is a sharp whole-number scale.
+SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale);
+// Copies `front` to the window and shows it; the back buffer stays the
+// drawing target afterwards.
+void show_front();
+// The back buffer becomes the frame to show.
+void copy_back_to_front();
+// Frame bookkeeping, readable from another thread: frames presented (either
+// way), frames the window showed, the presented count at the last show, and
+// presents that slept to hold 60 Hz.
+struct FrameCounters {
+    std::atomic<long> given{0}, shown{0}, shown_last{0}, pacing_waits{0};
+};
+FrameCounters& frame_counters();
+
+// ---- progress_frames.cpp: the analysis' progress frames
 // Drawing while progress frames are recorded: true when the caller should
 // hand its drawing to record_draw (with everything it needs captured)
 // rather than draw now. record_draw restores the blend mode and brightness
 // of the moment of recording around the drawing.
 bool recording_frame();
 void record_draw(std::function<void()> draw);
+// Draws the first `count` recorded operations into the back buffer, for
+// real, and forgets them.
+void draw_recorded(std::size_t count);
+// A clear while recording: everything recorded so far is dropped.
+void restart_recording();
+// Ends the recording: everything recorded is drawn, as if drawn at once.
+void stop_recording();
+// The newest presented progress frame goes to the window once a display
+// period has passed since the window last showed one.
+void show_pending_when_due();
+// Vsync back on after progress frames turned it off.
+void resume_vsync();
+
+// ---- key_taps.cpp: keys held and keys tapped between two looks
+void note_key_press(const SDL_KeyboardEvent& key);
+// After a pump's events: seen taps are over, unread ones age out.
+void age_taps();
+void forget_taps();
+// A present took this long: time beyond a frame period does not age taps.
+void note_present_time(Uint32 took_ms);
+
+// ---- leak_checks.cpp: test builds' leak checker and the driver libraries
+std::set<std::string> loaded_libraries();
+// Keeps libraries loaded since `before` loaded to the end in builds with the
+// leak checker: unloaded at shut-down, the memory they hold for the
+// process's life would look like the game's leaks.
+void keep_driver_libraries(const std::set<std::string>& before);
 
 // Drawing state set by set_brightness / set_blend_mode.
 struct DrawState {
@@ -83,6 +142,8 @@ void shutdown_images();
 void shutdown_text();
 void shutdown_sound();
 void open_sound();
+// True once the mixer plays on a device (or SDL's dummy driver).
+bool mixer_open();
 void reap_children();
 // True once the game has been told to end from outside (Ctrl+C that no
 // handler took, SIGTERM, SIGHUP; on Windows the console's events); the pump

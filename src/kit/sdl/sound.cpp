@@ -12,8 +12,8 @@
 // plays in real time, so sounds end when they should. Should even that fail,
 // sounds are silent: a WAV file then still "plays" for its length.
 #include "kit/kit.h"
+#include "kit/common/draw_rules.h"
 #include "kit/sdl/sdl_state.h"
-#include "kit/sdl/sdl_test_access.h"
 
 #include <SDL_mixer.h>
 
@@ -128,6 +128,8 @@ static Uint64 wav_length_ms(const std::string& file) {
     return bytes_per_second ? static_cast<Uint64>(length) * 1000 / bytes_per_second : 0;
 }
 
+bool mixer_open() { return ss().mixer_open; }
+
 void shutdown_sound() {
     SoundState& s = ss();
     for (auto& [handle, sound] : s.sounds) free_sound(sound);
@@ -229,7 +231,7 @@ int stop_sound(int handle) {
 int set_sound_volume(int handle, int volume) {
     Sound* sound = find(handle);
     if (!sound) return -1;
-    int v = std::clamp(volume, 0, 255);
+    int v = rules::volume(volume);
     sound->mixer_volume = (v * MIX_MAX_VOLUME + 127) / 255;
     if (sound->chunk) Mix_VolumeChunk(sound->chunk, sound->mixer_volume);
     if (streams_now(*sound)) Mix_VolumeMusic(sound->mixer_volume);
@@ -250,13 +252,3 @@ void delete_all_sounds() {
 }
 
 }  // namespace kit
-
-namespace kit::sdl_test {
-
-std::string audio_driver() {
-    if (!kit::sdl::ss().mixer_open) return "";
-    const char* name = SDL_GetCurrentAudioDriver();
-    return name ? name : "";
-}
-
-}  // namespace kit::sdl_test

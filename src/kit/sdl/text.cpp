@@ -10,7 +10,7 @@
 #include "kit/common/draw_rules.h"
 #include "kit/sdl/sdl_state.h"
 #include "kit/sdl/font_lookup.h"
-#include "kit/sdl/sdl_test_access.h"
+#include "kit/sdl/text_state.h"
 
 #include <SDL_ttf.h>
 
@@ -23,34 +23,7 @@
 
 namespace kit::sdl {
 
-constexpr int TEXT_CACHE_LIMIT = 256;
-constexpr int FONT_CACHE_LIMIT = 24;
-
-struct TextState {
-    std::string face = rules::START_FONT_FACE;
-    int type = rules::START_FONT_TYPE;
-    int size = rules::START_FONT_SIZE;
-    int thickness = rules::START_FONT_THICKNESS;
-    std::map<std::pair<std::string, bool>, FontChoice> faces;
-    // Open fonts, most recently used first.
-    struct OpenFont {
-        std::string key;
-        TTF_Font* font;
-    };
-    std::list<OpenFont> fonts;
-    // Rasterised texts, most recently used first.
-    struct CachedText {
-        std::string key;
-        SDL_Texture* texture;
-        int w, h, offset;
-    };
-    std::list<CachedText> texts;
-    std::unordered_map<std::string, std::list<CachedText>::iterator> text_index;
-    long rasterised = 0;
-    bool warned_no_font = false;
-};
-
-static TextState& ts() {
+TextState& ts() {
     static TextState s;
     return s;
 }
@@ -70,7 +43,7 @@ bool serif_like(const std::string& name) {
     return false;
 }
 
-static const FontChoice& font_for(const std::string& face, bool bold) {
+const FontChoice& font_for(const std::string& face, bool bold) {
     TextState& s = ts();
     auto key = std::make_pair(face, bold);
     auto it = s.faces.find(key);
@@ -79,7 +52,7 @@ static const FontChoice& font_for(const std::string& face, bool bold) {
 }
 
 // An open SDL_ttf font at a pixel size, with or without an outline.
-static TTF_Font* open_font(const FontChoice& choice, int size, int outline) {
+TTF_Font* open_font(const FontChoice& choice, int size, int outline) {
     TextState& s = ts();
     if (choice.file.empty()) return nullptr;
     std::string key = choice.file + '\x1f' + std::to_string(choice.index) + '\x1f' + std::to_string(size) +
@@ -216,22 +189,3 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
 }
 
 }  // namespace kit
-
-namespace kit::sdl_test {
-using namespace kit::sdl;
-
-std::string font_file(const char* face, int thickness, int* index) {
-    const FontChoice& c = font_for(face ? face : "", thickness >= 7);
-    if (index) *index = c.index;
-    return c.file;
-}
-
-bool font_has_glyph(const char* face, int thickness, char32_t ch) {
-    TTF_Font* font = open_font(font_for(face ? face : "", thickness >= 7), 16, 0);
-    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(ch));
-}
-
-long texts_rasterised() { return ts().rasterised; }
-int text_cache_size() { return static_cast<int>(ts().texts.size()); }
-
-}  // namespace kit::sdl_test

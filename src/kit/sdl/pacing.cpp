@@ -1,0 +1,129 @@
+// Showing frames and holding the game to its pace: present shows the back
+// buffer, scaled and letterboxed into the window, paced to the display's
+// vsync and never faster than 60 frames a second (the play clock and the
+// screens rely on it); waits and the game's clock.
+#include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit::sdl {
+
+FrameCounters& frame_counters() {
+    static FrameCounters c;
+    return c;
+}
+
+double precise_ms() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Where the 640 x 480 picture goes in a window of this size: the largest
+// whole-number scale when it fills at least 90 % of what a free fit would
+// (sharp pixels, no blur), otherwise the free fit; centred, black around.
+SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale) {
+    double fit = std::min(out_w / static_cast<double>(SCREEN_W), out_h / static_cast<double>(SCREEN_H));
+    double whole = std::floor(fit);
+    SDL_Rect r{};
+    if (whole >= 1.0 && whole / fit >= 0.9) {
+        r.w = SCREEN_W * static_cast<int>(whole);
+        r.h = SCREEN_H * static_cast<int>(whole);
+        *whole_scale = true;
+    } else {
+        r.w = std::max(1, static_cast<int>(SCREEN_W * fit));
+        r.h = std::max(1, static_cast<int>(SCREEN_H * fit));
+        *whole_scale = false;
+    }
+    r.x = (out_w - r.w) / 2;
+    r.y = (out_h - r.h) / 2;
+    return r;
+}
+
+void show_front() {
+    Video& v = video();
+    SDL_SetRenderTarget(v.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(v.renderer);
+    int out_w = SCREEN_W, out_h = SCREEN_H;
+    SDL_GetRendererOutputSize(v.renderer, &out_w, &out_h);
+    bool whole = true;
+    SDL_Rect dst = picture_rect(out_w, out_h, &whole);
+    SDL_SetTextureScaleMode(v.front, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(v.renderer, v.front, nullptr, &dst);
+    SDL_RenderPresent(v.renderer);
+    SDL_SetRenderTarget(v.renderer, v.back);
+    v.last_show_ms = precise_ms();
+    FrameCounters& c = frame_counters();
+    c.shown_last = c.given.load();
+    ++c.shown;
+}
+
+void copy_back_to_front() {
+    Video& v = video();
+    SDL_SetRenderTarget(v.renderer, v.front);
+    SDL_RenderCopy(v.renderer, v.back, nullptr, nullptr);
+    SDL_SetRenderTarget(v.renderer, v.back);
+}
+
+void refresh_window() {
+    if (video().initialised) show_front();
+}
+
+}  // namespace kit::sdl
+
+namespace kit {
+using namespace kit::sdl;
+
+int present() {
+    Video& v = video();
+    if (!v.initialised) return 0;
+    const Uint32 present_start = SDL_GetTicks();
+    resume_vsync();
+    ++frame_counters().given;
+    stop_recording();
+    copy_back_to_front();
+    show_front();
+
+    // 60 Hz pacing. With a working vsync at 60 Hz the present above already
+    // waited and this waits for nothing; where vsync is missing (software
+    // renderer, virtual displays) or the display is faster, the timer holds
+    // each frame to 1/60 s. A frame that came late resets the schedule
+    // instead of rushing the next ones.
+    const double period = 1000.0 / 60.0;
+    double now = precise_ms();
+    if (v.next_frame_ms > 0.0 && now < v.next_frame_ms - 1.0) {
+        SDL_Delay(static_cast<Uint32>(v.next_frame_ms - now));
+        while (precise_ms() < v.next_frame_ms - 0.2) SDL_Delay(0);
+        now = precise_ms();
+        ++frame_counters().pacing_waits;
+    }
+    if (v.next_frame_ms > 0.0 && now - v.next_frame_ms < period)
+        v.next_frame_ms += period;
+    else
+        v.next_frame_ms = now + period;
+    note_present_time(SDL_GetTicks() - present_start);
+    return 0;
+}
+
+int wait_ms(int ms) {
+    Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(ms, 0));
+    for (;;) {
+        if (pump_events() == -1) return -1;
+        Uint64 now = SDL_GetTicks64();
+        if (now >= end) return 0;
+        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(end - now, 5)));
+    }
+}
+
+#ifndef _WIN32  // the Windows build has its own (kit/win)
+void sleep_ms(int ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+#endif
+
+int clock_ms() { return static_cast<int>(SDL_GetTicks64()); }
+
+}  // namespace kit

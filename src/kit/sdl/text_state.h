@@ -1,0 +1,51 @@
+// What the SDL backend's text keeps: the drawing state of text, the fonts
+// found and opened, and the cache of rasterised texts.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "kit/common/draw_rules.h"
+#include "kit/sdl/font_lookup.h"
+#include "kit/sdl/sdl_state.h"
+
+namespace kit::sdl {
+
+constexpr int TEXT_CACHE_LIMIT = 256;
+constexpr int FONT_CACHE_LIMIT = 24;
+
+struct TextState {
+    std::string face = rules::START_FONT_FACE;
+    int type = rules::START_FONT_TYPE;
+    int size = rules::START_FONT_SIZE;
+    int thickness = rules::START_FONT_THICKNESS;
+    std::map<std::pair<std::string, bool>, FontChoice> faces;
+    // Open fonts, most recently used first.
+    struct OpenFont {
+        std::string key;
+        TTF_Font* font;
+    };
+    std::list<OpenFont> fonts;
+    // Rasterised texts, most recently used first.
+    struct CachedText {
+        std::string key;
+        SDL_Texture* texture;
+        int w, h, offset;
+    };
+    std::list<CachedText> texts;
+    std::unordered_map<std::string, std::list<CachedText>::iterator> text_index;
+    long rasterised = 0;
+    bool warned_no_font = false;
+};
+
+TextState& ts();
+// The font file of a face, looked up once per face and weight.
+const FontChoice& font_for(const std::string& face, bool bold);
+// An open SDL_ttf font at a pixel size, with or without an outline.
+TTF_Font* open_font(const FontChoice& choice, int size, int outline);
+
+}  // namespace kit::sdl

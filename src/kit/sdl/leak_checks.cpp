@@ -3,10 +3,15 @@
 // process, and is no leak of the game's.
 #include "kit/sdl/sdl_state.h"
 
-#ifndef _WIN32
+// Only the sanitizer builds of the tests have the leak checker; the game
+// itself carries none of this.
+#if defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+#define SONABEL_LEAK_CHECKS 1
+#endif
+
+#ifdef SONABEL_LEAK_CHECKS
 #include <dlfcn.h>
 #include <link.h>
-#endif
 
 // Present only in builds with the leak checker.
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
@@ -14,10 +19,11 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 // The session bus library that SDL starts on X11 keeps its connection's
 // memory until the process ends; no leak of the game's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
 
 namespace kit::sdl {
 
-#ifndef _WIN32
+#ifdef SONABEL_LEAK_CHECKS
 static int note_library(dl_phdr_info* info, size_t, void* data) {
     if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
     return 0;

@@ -1,5 +1,6 @@
-// The game's keys: held keys from SDL's keyboard state, and quick taps that
-// would fall between two looks at it.
+// The game's keys: held keys from SDL's keyboard state and from the game
+// controllers (controller.cpp), and quick taps that would fall between two
+// looks at them. A controller's presses follow the same tap rules as keys.
 //
 // Keys pressed and released again between two looks at the keyboard (a
 // quick tap within one frame) still count as down until the game has looked
@@ -12,6 +13,8 @@
 // machine held up beyond a frame period does not eat a tap made before it:
 // that extra time does not count towards the tap's age.
 #include "kit/kit.h"
+#include "kit/sdl/controller.h"
+#include "kit/sdl/full_screen.h"
 #include "kit/sdl/sdl_state.h"
 
 namespace kit::sdl {
@@ -26,18 +29,23 @@ static Uint32 present_stall_ms = 0;  // time presents took beyond a frame period
 
 static bool scancode_down(SDL_Scancode sc) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const bool held = keys && keys[sc];
+    // The Enter of an Alt+Enter switched the screen: none of the game's.
+    const bool held = (keys && keys[sc] && !held_for_full_screen(sc)) || controller_holds(sc);
     if (taps[sc] == NO_TAP) return held;
     taps[sc] = TAP_SEEN;  // down for the rest of this frame, then over
     return true;
 }
 
-void note_key_press(const SDL_KeyboardEvent& key) {
-    if (key.repeat || key.keysym.scancode >= SDL_NUM_SCANCODES) return;
+void note_press(SDL_Scancode sc, Uint32 time) {
+    if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
     // A tap of the same key that was seen this frame starts anew.
-    taps[key.keysym.scancode] = TAP_PENDING;
-    tap_time[key.keysym.scancode] = key.timestamp;
-    tap_stall[key.keysym.scancode] = present_stall_ms;
+    taps[sc] = TAP_PENDING;
+    tap_time[sc] = time;
+    tap_stall[sc] = present_stall_ms;
+}
+
+void note_key_press(const SDL_KeyboardEvent& key) {
+    if (!key.repeat) note_press(key.keysym.scancode, key.timestamp);
 }
 
 void age_taps() {

@@ -99,6 +99,8 @@ void resume_vsync();
 
 // ---- key_taps.cpp: keys held and keys tapped between two looks
 void note_key_press(const SDL_KeyboardEvent& key);
+// A press of the key at SDL ticks `time`, from a keyboard or a controller.
+void note_press(SDL_Scancode sc, Uint32 time);
 // After a pump's events: seen taps are over, unread ones age out.
 void age_taps();
 void forget_taps();

@@ -1,6 +1,9 @@
 // The game window: start-up and shut-down, the message pump and the back
-// buffer the game draws into.
+// buffer the game draws into. The pump hands the controllers' events and
+// the full-screen keys to their own files first.
 #include "kit/kit.h"
+#include "kit/sdl/controller.h"
+#include "kit/sdl/full_screen.h"
 #include "kit/sdl/sdl_state.h"
 
 #include <SDL_image.h>
@@ -34,6 +37,9 @@ int pump_events() {
     bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // The full-screen switch and the controllers first: what they take
+        // is no key of the game's.
+        if (take_full_screen_key(e) || take_controller_event(e, note_press)) continue;
         if (e.type == SDL_KEYDOWN) {
             note_key_press(e.key);
         } else if (e.type == SDL_QUIT) {
@@ -63,10 +69,12 @@ static void release_video() {
     v = Video{};
     v.closed = closed;
     forget_taps();
+    reset_full_screen_keys();
 }
 
 static int fail_init(const char* what) {
     std::fprintf(stderr, "kit: %s: %s\n", what, SDL_GetError());
+    close_controllers();
     release_video();
     TTF_Quit();
     IMG_Quit();
@@ -114,6 +122,7 @@ int init() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return fail_init("SDL_Init");
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) return fail_init("TTF_Init");
+    open_controllers();  // none is no failure: the keyboard still plays
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!windowed_mode) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -166,6 +175,7 @@ int shutdown() {
     shutdown_text();
     shutdown_images();
     reap_children();
+    close_controllers();
     release_video();
     TTF_Quit();
     IMG_Quit();

@@ -15,6 +15,8 @@ test_packages=(
   xvfb xdotool imagemagick x11-utils
   # the X server's core fonts: SDL's own message box needs them on Xvfb
   xfonts-base
+  # a small window manager: the full-screen run asks one to fill the screen
+  evilwm
   clang libclang-rt-14-dev nodejs lame sox
   g++-mingw-w64-x86-64
 )

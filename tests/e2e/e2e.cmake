@@ -23,6 +23,15 @@ set_property(TARGET e2e_close_window PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
 set_property(TARGET e2e_close_window PROPERTY LINK_OPTIONS "")
 set_target_properties(e2e_close_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 
+# A test build of the game whose player holds a controller: the game's own
+# main and kit, and SDL's virtual controller worked by the run's commands
+# (virtual_pad.cpp). Named as the game is, in a folder of its own, so that
+# its window is found as the game's.
+add_executable(e2e_pad_game "${CMAKE_SOURCE_DIR}/src/main.cpp" "${SONABEL_E2E_DIR}/virtual_pad.cpp")
+target_link_libraries(e2e_pad_game PRIVATE sonabel_core kit_sdl)
+set_target_properties(e2e_pad_game PROPERTIES OUTPUT_NAME sonabel
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/pad-game")
+
 # name | script | arguments
 set(SONABEL_E2E_RUNS
   "full_cycle_wav|full_cycle_wav.sh|"
@@ -44,7 +53,9 @@ set(SONABEL_E2E_RUNS
   "interrupted_conversion|interrupted_conversion.sh|"
   "unplayable_music|unplayable_music.sh|"
   "share_page_unwritable|share_page_unwritable.sh|"
-  "escape_in_pause|escape_in_pause.sh|")
+  "escape_in_pause|escape_in_pause.sh|"
+  "full_screen|full_screen.sh|"
+  "controller_play|controller_play.sh|")
 
 foreach(run ${SONABEL_E2E_RUNS})
   string(REPLACE "|" ";" fields "${run}")
@@ -57,7 +68,7 @@ foreach(run ${SONABEL_E2E_RUNS})
   # One at a time: the runs hold keys for set numbers of frames and compare
   # screenshots, which a machine busy with other tests would make flaky.
   set_tests_properties(e2e_${name} PROPERTIES
-    ENVIRONMENT "SONABEL_RUN_DIR=${SONABEL_RUN_DIR};E2E_NAME=${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e;E2E_CLOSE_WINDOW=$<TARGET_FILE:e2e_close_window>"
+    ENVIRONMENT "SONABEL_RUN_DIR=${SONABEL_RUN_DIR};E2E_NAME=${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e;E2E_CLOSE_WINDOW=$<TARGET_FILE:e2e_close_window>;E2E_PAD_GAME=$<TARGET_FILE:e2e_pad_game>"
     RUN_SERIAL TRUE
     TIMEOUT 300
     SKIP_RETURN_CODE 77

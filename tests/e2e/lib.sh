@@ -106,10 +106,11 @@ e2e_setup() {
     log "run folder $RUN, display $DISPLAY"
 }
 
-# An X server of the run's own, as DISPLAY. The server picks a free display
-# itself and tells its number, so runs in parallel never share one.
+# An X server of the run's own, as DISPLAY, with a screen of E2E_SCREEN
+# (default 1024x768). The server picks a free display itself and tells its
+# number, so runs in parallel never share one.
 e2e_display() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp \
         3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local end=$(( $(now_ms) + 10000 ))
@@ -341,8 +342,9 @@ wait_screen() {
 # taps of KEY, looking at the screen after each tap: the cursor moves on every
 # eighth frame on which a cursor key is held, and the count survives a
 # release, so taps add up and the cursor stops exactly where it should.
+# TAPPER (default key) is the function that taps: TAPPER KEY SECONDS.
 move_cursor() {
-    local screen="$1" item="$2" key_name="$3" tap at
+    local screen="$1" item="$2" key_name="$3" tapper="${4:-key}" tap at
     for tap in $(seq 1 80); do
         at="no screenshot"
         if grab_game "$E2E_DIR/cursor.ppm"; then
@@ -353,7 +355,7 @@ move_cursor() {
             return 0
         fi
         game_running || fail "the game ended while moving the $screen cursor"
-        key "$key_name" 0.04
+        "$tapper" "$key_name" 0.04
     done
     fail "the $screen cursor did not reach item $item (last seen on $at)"
 }

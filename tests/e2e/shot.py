@@ -6,10 +6,15 @@ usage: shot.py check SHOT.ppm SCREEN [ARG]   exit 0 when the shot looks like SCR
        shot.py cursor SHOT.ppm menu|difficulty   prints the highlighted item
        shot.py stats SHOT.ppm X Y W H            prints numbers of a region
        shot.py progress SHOT.ppm                 quick: status 0 on the analysis' progress screen
+       shot.py ship SHOT.ppm                     prints "X Y" of the ship on a play screen
+       shot.py letterbox SHOT.ppm X Y W H        the picture at (X, Y), W x H, black around it,
+                                                 sharp (whole pixels) at a whole scale
 
 Screens: title, menu, difficulty (ARG: the highlighted item 0..4), analysis,
-play, result (ARG: "share" when the share offer must show, "noshare" when it
-must not), gameover, messagebox (a shot of the message box's own window).
+play, steered (a play whose ship was steered away from its start and whose
+hit sound's volume was just changed), result (ARG: "share" when the share
+offer must show, "noshare" when it must not), gameover, messagebox (a shot of
+the message box's own window).
 """
 import sys
 
@@ -169,21 +174,31 @@ def check(img, screen, arg):
         c.expect(pct >= 30, f"white percentage ({pct} pixels)")
         rest = mean(img, 0, 260, W, 220)
         c.expect(sum(rest) / 3 < 3, f"black below the text (mean {sum(rest) / 3:.1f})")
-    elif screen == "play":
+    elif screen in ("play", "steered"):
         not_black(c, img)
         # The score line at (180, 0): green text, drawn additively.
         score = count(img, 170, 0, 300, 30, green_text)
         c.expect(score >= 40, f"green score line ({score} pixels)")
         # The level bars: grey boxes of (150, 150, 150) from y 318 down to 460.
-        bars = count(img, 112, 318, 420, 143, lambda p: max(p) - min(p) <= 12 and 130 <= p[0] <= 170)
-        c.expect(bars >= 400, f"grey level bars ({bars} pixels)")
+        # (A moment of the music without level comes between; the runs
+        # that look at the steered ship take their screenshot when they
+        # must.)
+        if screen == "play":
+            bars = count(img, 112, 318, 420, 143, lambda p: max(p) - min(p) <= 12 and 130 <= p[0] <= 170)
+            c.expect(bars >= 400, f"grey level bars ({bars} pixels)")
         # Bullets: saturated red, blue, green or violet pixels over the field.
         bullets = count(img, 0, 30, W, 280, saturated, 2)
         c.expect(bullets >= 15, f"coloured bullet pixels ({bullets} of a quarter looked at)")
         # The ship: a small bright square (10 x 10, drawn additively) where a
         # play starts it, (100, 220); the runs never steer it.
         ship = count(img, 98, 218, 14, 14, lambda p: min(p) >= 180)
-        c.expect(ship >= 40, f"bright ship at (100, 220) ({ship} pixels)")
+        if screen == "play":
+            c.expect(ship >= 40, f"bright ship at (100, 220) ({ship} pixels)")
+        else:
+            c.expect(ship < 40, f"no ship left at (100, 220) ({ship} bright pixels)")
+            # "効果音音量=N" in light green at (250, 380).
+            volume = count(img, 246, 376, 200, 28, lambda p: p[1] >= 200 and p[1] - p[0] >= 50 and p[1] - p[2] >= 50)
+            c.expect(volume >= 40, f"the hit sound's volume shown at (250, 380) ({volume} green pixels)")
         field = mean(img, 0, 40, W, 260)
         c.expect(sum(field) / 3 < 110, f"dark play field (mean {sum(field) / 3:.0f})")
     elif screen == "result":
@@ -225,6 +240,59 @@ def check(img, screen, arg):
     return c.finish()
 
 
+def find_ship(img):
+    """Top-left corner of the ship, or None: the brightest 10 x 10 square of
+    the play field (the ship is drawn additively twice: white inside a
+    light cyan rim, brighter than its fading trail)."""
+    x0, y0, x1, y1 = 0, 30, W, 318  # above the level bars
+    w = x1 - x0
+    # Summed-area table of the light pixels' levels.
+    table = [[0] * (w + 1) for _ in range(y1 - y0 + 1)]
+    for y in range(y0, y1):
+        row, above, run = table[y - y0 + 1], table[y - y0], 0
+        for x in range(x0, x1):
+            level = min(img.rgb(x, y))
+            run += level if level >= 100 else 0
+            row[x - x0 + 1] = above[x - x0 + 1] + run
+    best, where = 0, None
+    for y in range(0, y1 - y0 - 9):
+        top, bottom = table[y], table[y + 10]
+        for x in range(0, w - 9):
+            n = bottom[x + 10] - bottom[x] - top[x + 10] + top[x]
+            if n > best:
+                best, where = n, (x + x0, y + y0)
+    # The ship alone sums to about 20,000 (an average level of 200).
+    return where if best >= 100 * 170 else None
+
+
+def letterbox(img, x, y, w, h):
+    """The picture in (x, y, w, h), black bars around it, and at a whole
+    scale k, each k x k block of one colour (nearest-pixel scaling)."""
+    c = Check("letterbox")
+    c.expect(w * H == h * W, f"picture {w}x{h} in the game's 4:3")
+    bars = [(0, 0, img.w, y), (0, y + h, img.w, img.h - y - h), (0, y, x, h), (x + w, y, img.w - x - w, h)]
+    for bx, by, bw, bh in bars:
+        if bw > 0 and bh > 0:
+            m = mean(img, bx, by, bw, bh)
+            c.expect(sum(m) / 3 < 2, f"black bar at ({bx}, {by}) {bw}x{bh} (mean {sum(m) / 3:.1f})")
+    inside = mean(img, x, y, w, h)
+    c.expect(sum(inside) / 3 > 12, f"the picture is not black (mean {sum(inside) / 3:.0f})")
+    for edge in ((x, y, w, 4), (x, y + h - 4, w, 4), (x, y, 4, h), (x + w - 4, y, 4, h)):
+        m = mean(img, *edge, 1)
+        c.expect(sum(m) / 3 > 3, f"the picture reaches its edge at ({edge[0]}, {edge[1]}) (mean {sum(m) / 3:.1f})")
+    k = w // W
+    if k >= 2 and k * W == w:
+        blocks = mixed = 0
+        for by in range(y, y + h, k * 3):
+            for bx in range(x, x + w, k * 3):
+                first = img.rgb(bx, by)
+                blocks += 1
+                if any(img.rgb(bx + i, by + j) != first for i in range(k) for j in range(k)):
+                    mixed += 1
+        c.expect(mixed == 0, f"sharp at {k} times: {mixed} of {blocks} {k}x{k} blocks looked at hold more than one colour")
+    return c.finish()
+
+
 def main(argv):
     if len(argv) >= 4 and argv[1] == "check":
         return check(Image(argv[2]), argv[3], argv[4] if len(argv) > 4 else None)
@@ -241,6 +309,14 @@ def main(argv):
         pct = count(img, 276, 216, 90, 28, bright)
         dark = mean(img, 0, 260, W, 220, 8)
         return 0 if label >= 30 and pct >= 30 and sum(dark) / 3 < 3 else 1
+    if len(argv) == 3 and argv[1] == "ship":
+        where = find_ship(Image(argv[2]))
+        if where is None:
+            return 1
+        print(f"{where[0]} {where[1]}")
+        return 0
+    if len(argv) == 7 and argv[1] == "letterbox":
+        return letterbox(Image(argv[2]), *map(int, argv[3:7]))
     if len(argv) == 7 and argv[1] == "stats":
         img = Image(argv[2])
         x, y, w, h = map(int, argv[3:7])

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Full screen on request, in the real window: F11 fills a 1280 x 1024 screen
+# with the picture at twice its size, sharp, with black bars above and
+# below; F11 again brings the 640 x 480 window back. Alt+Enter does the same,
+# and its Enter is not the title's Return. The keyboard then plays on.
+#
+# A desktop's window manager carries the full-screen request out; the run
+# starts a small one (evilwm) on its X server.
+E2E_SCREEN=1280x1024
+source "$(dirname "$0")/lib.sh"
+command -v evilwm >/dev/null || skip "evilwm is missing (scripts/deps.sh test installs it)"
+command -v xprop >/dev/null || skip "xprop is missing (scripts/deps.sh test installs it)"
+e2e_setup
+
+evilwm -fn fixed >"$E2E_DIR/wm.log" 2>&1 &
+WM_PID=$!
+end=$(( $(now_ms) + 10000 ))
+until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$WM_PID" 2>/dev/null || fail "the window manager did not start: $(cat "$E2E_DIR/wm.log")"
+    [ "$(now_ms)" -lt "$end" ] || fail "the window manager did not show itself within 10 s"
+    sleep 0.1
+done
+log "window manager $WM_PID"
+
+# Waits until the game's window is W x H.
+wait_window_size() {
+    local w="$1" h="$2" end=$(( $(now_ms) + 10000 )) size=""
+    while :; do
+        size="$(window_info "$E2E_WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')"
+        [ "$size" = "${w}x$h" ] && return 0
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) while its window should become ${w}x$h"
+        [ "$(now_ms)" -lt "$end" ] || fail "the window is $size, not ${w}x$h, 10 s on"
+        sleep 0.1
+    done
+}
+
+# The full screen shows the picture twice as large, sharp, between black
+# bars, and the picture is SCREEN (shot.py's check, on the picture taken
+# back to 640 x 480).
+check_full_screen() {
+    local name="$1" screen="$2"
+    wait_window_size 1280 1024
+    sleep 0.3  # the first frame at the new size is up by then
+    shot "$name" || fail "no screenshot of the full screen"
+    python3 "$E2E_HERE/shot.py" letterbox "$E2E_DIR/$name.ppm" 0 32 1280 960 ||
+        fail "the full screen does not show the picture twice as large between black bars"
+    convert "$E2E_DIR/$name.ppm" -crop 1280x960+0+32 +repage -sample 640x480 "$E2E_DIR/$name-picture.ppm" ||
+        fail "cannot take the picture out of the full screen"
+    python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name-picture.ppm" "$screen" ||
+        fail "the full screen does not show the $screen screen"
+}
+
+start_game
+wait_screen title 20 title
+
+for switch in F11 alt+Return; do
+    log "switching with $switch"
+    key "$switch"
+    check_full_screen "full-$switch" title
+    sleep 0.5
+    check_full_screen "full-$switch-later" title  # Alt+Enter's Enter did not start the game
+    key "$switch"
+    wait_window_size 640 480
+    wait_screen "windowed-$switch" 10 title
+done
+
+# The keyboard is the game's as before: Return starts, Escape on the menu ends.
+key Return
+wait_screen menu 10 menu
+key Escape
+expect_exit 0 20
+kill "$WM_PID" 2>/dev/null
+wait "$WM_PID" 2>/dev/null
+true

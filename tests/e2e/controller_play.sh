@@ -67,7 +67,8 @@ ship_shot() {
 }
 
 # The chart is the green scissors only: no bullet crosses the ship where it
-# starts, and few cross the upper right of the field, where it goes.
+# starts, so the play begins unhit (a hit later on only costs points; the
+# ship blinks for a moment, which ship_shot waits out).
 make_song "pad song.wav" --kind scissors --seconds 30
 answer_dialog "$RUN/pad song.wav"
 start_game

@@ -1,0 +1,115 @@
+// Every allocation and every file operation of the game fails in turn, in a
+// whole cycle on a short MP3 and on a short WAV: the cycle runs once to
+// count the failure points, then once for each point with that point
+// failing. Every run must end as the game's rules say, never crash, never
+// pass a failure off as success and never leave the temporary WAV behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "failures/cycle_runner.h"
+#include "failures/failure_points.h"
+#include "support/wav_writer.h"
+#include "support/world.h"
+
+namespace fs = std::filesystem;
+using failpoints::Kind;
+
+namespace {
+
+class CycleFailures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "sonabel-failures-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        root = templ;
+        // Two seconds of music, loud enough for a chart of several
+        // formations, short enough for hundreds of runs.
+        Mp3Spec mp3;
+        mp3.seconds_x10 = 20;
+        mp3.amplitude = 0.6;
+        write_file(root / "Song.mp3", mp3_bytes(mp3));
+        std::vector<std::int16_t> samples(44100 * 2 * 2);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(12000 * std::sin(i * 0.05) + 7000 * std::sin(i * 0.31));
+        write_file(root / "Song.wav", wav_bytes(samples));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(root, ec);
+    }
+
+    // The loop over every point of one kind: the clean run, one run per
+    // point, and the run past the last point that fails nothing.
+    void fail_every_point(const fs::path& song, Kind kind) {
+        const auto start = std::chrono::steady_clock::now();
+        CycleSpec clean_spec;
+        clean_spec.song = song;
+        clean_spec.describe_every_point = true;
+        const CycleRun clean = run_cycle(clean_spec, root);
+        ASSERT_TRUE(clean.exited && clean.status == 0) << describe(clean);
+        ASSERT_TRUE(clean.played && clean.result_shown && clean.ended_by_end) << describe(clean);
+        ASSERT_EQ(clean.opened_pages.size(), 1u) << describe(clean);
+        ASSERT_TRUE(clean.message_boxes.empty()) << describe(clean);
+        ASSERT_EQ(sanitizer_report(clean), "");
+        const long points = kind == Kind::ALLOCATION ? clean.allocations : clean.file_operations;
+        ASSERT_GT(points, 0) << "the cycle reached no " << failpoints::kind_name(kind) << " point";
+        const Expected reference{clean.chart, clean.opened_pages.front(), song};
+
+        std::map<std::string, int> sites;
+        for (const std::string& p : clean.points)
+            if (p.rfind(failpoints::kind_name(kind), 0) == 0) ++sites[site_of(p)];
+        for (long k = 1; k <= points; ++k) {
+            CycleSpec spec;
+            spec.song = song;
+            spec.plan.kind = kind;
+            spec.plan.ordinal = k;
+            const CycleRun run = run_cycle(spec, root);
+            const std::string fault = judge(run, reference);
+            EXPECT_EQ(fault, "") << failpoints::kind_name(kind) << " point " << k << " of " << points << ": "
+                                 << run.failed_point << "\n"
+                                 << describe(run);
+            std::error_code ec;
+            if (fault.empty()) fs::remove_all(run.folder, ec);
+        }
+        // Past the last point nothing fails and the cycle ends as the clean one.
+        CycleSpec past = clean_spec;
+        past.describe_every_point = false;
+        past.plan.kind = kind;
+        past.plan.ordinal = points + 1;
+        const CycleRun beyond = run_cycle(past, root);
+        EXPECT_EQ(beyond.failed_point, "");
+        EXPECT_TRUE(beyond.exited && beyond.status == 0 && beyond.chart == clean.chart) << describe(beyond);
+
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s cycle: %ld %s failure points in %zu places, %.1f s\n", song.extension().c_str(), points,
+                    failpoints::kind_name(kind), sites.size(), seconds);
+        for (const auto& [site, count] : sites) std::printf("  %4d  %s\n", count, site.c_str());
+    }
+
+    fs::path root;
+};
+
+TEST_F(CycleFailures, EveryAllocationOfTheMp3CycleFailsInTurn) {
+    fail_every_point(root / "Song.mp3", Kind::ALLOCATION);
+}
+
+TEST_F(CycleFailures, EveryFileOperationOfTheMp3CycleFailsInTurn) {
+    fail_every_point(root / "Song.mp3", Kind::FILE_OPERATION);
+}
+
+TEST_F(CycleFailures, EveryAllocationOfTheWavCycleFailsInTurn) {
+    fail_every_point(root / "Song.wav", Kind::ALLOCATION);
+}
+
+TEST_F(CycleFailures, EveryFileOperationOfTheWavCycleFailsInTurn) {
+    fail_every_point(root / "Song.wav", Kind::FILE_OPERATION);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// One whole game cycle in a child process, with at most one failure point of
+// the game failing: title, Music Select of the song, difficulty "Easy",
+// conversion and analysis, the play to the music's end, the result with
+// Space (the share page), back to the title and "End" in the menu.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "failures/failure_injector.h"
+
+struct CycleRun {
+    // how the child ended
+    bool exited = false;      // by exit(), with status
+    int status = -1;
+    int signal = 0;           // the signal that ended it, when not exited
+    bool timed_out = false;
+    std::string errors;       // its standard error
+    // what the injector saw
+    long allocations = 0;     // allocation points reached
+    long file_operations = 0; // file-operation points reached
+    std::string failed_point; // "" when no point failed
+    std::vector<std::string> points;  // every point, when described
+    // what the game did
+    std::vector<std::string> message_boxes;
+    bool played = false;
+    std::string chart;        // the chart as it was played (count and digest)
+    bool result_shown = false;
+    std::vector<std::string> opened_pages;  // the page as it was when opened
+    bool ended_by_end = false;  // "End" chosen in the menu at the end
+    bool lost = false;          // the script did not find its way
+    std::filesystem::path folder;  // the run's current folder, kept after it
+};
+
+struct CycleSpec {
+    std::filesystem::path song;  // copied into the run's folder
+    failpoints::Plan plan;       // ordinal 0: fail nothing
+    bool describe_every_point = false;
+    int timeout_seconds = 120;
+};
+
+// Runs the cycle in a child process inside a new folder under root.
+CycleRun run_cycle(const CycleSpec& spec, const std::filesystem::path& root);

@@ -1,0 +1,51 @@
+// Counted failures of the game's own allocations and file operations, for
+// the failure loop only.
+//
+// The loop links a copy of the game's objects in which every call of malloc,
+// calloc, realloc, operator new, fopen, fread, fwrite, fseek, ftell, fclose,
+// fputs, remove and kit::file_size is renamed to the failpoint_ functions
+// of failure_injector.cpp, and whose template instantiations are renamed
+// too, so that the game's std::vector and std::string allocate through
+// them while the tests' and the kit's own copies do not
+// (mark_game_objects.cmake). Nothing of this reaches the game that ships.
+//
+// Each call is a failure point of its kind. Armed with a plan, the injector
+// counts the points as they are reached and makes the one the plan names
+// fail as the machine would: a null pointer or std::bad_alloc, a stream
+// with its error indicator set, -1 with errno.
+#pragma once
+
+#include <string>
+
+namespace failpoints {
+
+enum class Kind { ALLOCATION, FILE_OPERATION };
+
+struct Plan {
+    Kind kind = Kind::ALLOCATION;
+    // Fail the ordinal-th point of this kind (1-based); 0 fails nothing.
+    long ordinal = 0;
+    // When not empty, only points whose call site (the first function of
+    // the call chain outside the standard library) contains this text are
+    // counted, and the operation must be this one ("malloc", "new",
+    // "fopen", ...; empty takes any operation of the kind).
+    std::string site;
+    std::string operation;
+};
+
+// Starts counting from zero with the plan. log_fd >= 0: a line for every
+// point reached ("allocation 3 new read_samples() analysis.cpp:68") is
+// written there when describe_every_point, and the failed one always, as
+// "FAILED <line>".
+void arm(const Plan& plan, int log_fd, bool describe_every_point);
+void disarm();
+
+// Points of the kind reached since arm().
+long reached(Kind kind);
+// Whether the planned point has failed, and its line.
+bool failed();
+std::string failed_point();
+
+const char* kind_name(Kind kind);
+
+}  // namespace failpoints

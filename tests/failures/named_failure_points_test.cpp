@@ -1,0 +1,54 @@
+// The failure points whose outcome the rules lay down, each failing on its
+// own in the MP3 cycle: found by where the game asks, not by their number,
+// so that the cases keep their meaning when the game's calls move.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "failures/cycle_runner.h"
+#include "failures/failure_points.h"
+#include "support/wav_writer.h"
+#include "support/world.h"
+
+namespace fs = std::filesystem;
+
+TEST(NamedFailurePoints, EachEndsAsItsRuleSays) {
+    std::string templ = (fs::temp_directory_path() / "sonabel-named-failures-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    const fs::path root = templ;
+    Mp3Spec mp3;
+    mp3.seconds_x10 = 20;
+    mp3.amplitude = 0.6;
+    write_file(root / "Song.mp3", mp3_bytes(mp3));
+
+    CycleSpec clean_spec;
+    clean_spec.song = root / "Song.mp3";
+    const CycleRun clean = run_cycle(clean_spec, root);
+    ASSERT_TRUE(clean.exited && clean.status == 0 && clean.played && clean.ended_by_end) << describe(clean);
+    ASSERT_EQ(clean.opened_pages.size(), 1u) << describe(clean);
+    const Expected reference{clean.chart, clean.opened_pages.front(), clean_spec.song};
+
+    bool all_passed = true;
+    for (const FailurePoint& point : failure_points()) {
+        SCOPED_TRACE(point.name);
+        CycleSpec spec = clean_spec;
+        spec.plan.kind = kind_of(point.operation);
+        spec.plan.site = point.site;
+        spec.plan.operation = point.operation;
+        spec.plan.ordinal = point.occurrence;
+        const CycleRun run = run_cycle(spec, root);
+        ASSERT_NE(run.failed_point, "") << "the cycle never reached " << point.operation << " in " << point.site
+                                        << " (call " << point.occurrence << ")";
+        // the loop judges this point by a rule of the same outcome
+        const FailurePoint* rule = failure_point_for(run.failed_point);
+        ASSERT_NE(rule, nullptr) << run.failed_point;
+        EXPECT_EQ(rule->status, point.status);
+        EXPECT_STREQ(rule->message ? rule->message : "", point.message ? point.message : "");
+        const std::string fault = judge(run, reference);
+        EXPECT_EQ(fault, "") << run.failed_point << "\n" << describe(run);
+        all_passed = all_passed && fault.empty();
+    }
+    std::error_code ec;
+    if (all_passed) fs::remove_all(root, ec);
+}

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #ifdef _WIN32
@@ -109,6 +110,9 @@ void close_wave_out(kit::WaveFormat* format, kit::WaveHeader* staging, std::intp
     std::free(format);
 }
 
+// init_wave_format_ex's answer when memory, not the device, failed it.
+constexpr int WAVE_OUT_NO_MEMORY = -2;
+
 int init_wave_format_ex(const mp3data_struct& info, kit::WaveFormat** format_out, kit::WaveHeader* staging,
                         std::intptr_t* device_out) {
     *format_out = nullptr;
@@ -117,7 +121,7 @@ int init_wave_format_ex(const mp3data_struct& info, kit::WaveFormat** format_out
     auto* format = static_cast<kit::WaveFormat*>(std::malloc(sizeof(kit::WaveFormat)));
     if (!format) {
         std::perror("lametest: init_wave_format_ex: malloc[1]");
-        return -1;
+        return WAVE_OUT_NO_MEMORY;
     }
     format->format_tag = 1;
     format->channels = static_cast<std::uint16_t>(info.stereo);
@@ -139,7 +143,7 @@ int init_wave_format_ex(const mp3data_struct& info, kit::WaveFormat** format_out
         if (!staging[i].data) {
             std::perror("lametest: init_wave_format_ex: malloc[2]");
             close_wave_out(format, staging, device);
-            return -1;
+            return WAVE_OUT_NO_MEMORY;
         }
         staging[i].buffer_length = STAGING_BYTES;
         rc = kit::wave_out_prepare_header(device, &staging[i], WAVE_HEADER_SIZE);
@@ -368,7 +372,7 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
         length = std::fread(block, 1, INPUT_BLOCK_BYTES, input);
         if (length == 0) {
             std::perror("lametest: fread");
-            if (r == -1) return release_input();
+            if (r == -1 || std::ferror(input)) return release_input();
             break;
         }
     }
@@ -405,11 +409,25 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
     kit::WaveFormat* format = nullptr;
     kit::WaveHeader staging[2];
     std::intptr_t device = 0;
-    const bool wave_ready = init_wave_format_ex(info, &format, staging, &device) == 0;
+    const int wave_out = init_wave_format_ex(info, &format, staging, &device);
+    const bool wave_ready = wave_out == 0;
+    // A conversion that runs out of memory or whose read of the MP3 fails
+    // has not converted the song. (A device that refuses the format still
+    // leaves the file with its header alone.)
+    bool incomplete = wave_out == WAVE_OUT_NO_MEMORY;
 
     // G. decode loop
+    std::vector<unsigned char> chunk;
     if (wave_ready && !interrupted && !write_failed) {
-        std::vector<unsigned char> chunk(static_cast<std::size_t>(samples_per_frame) * (channels >= 2 ? 4 : 2));
+        try {
+            chunk.resize(static_cast<std::size_t>(samples_per_frame) * (channels >= 2 ? 4 : 2));
+        } catch (const std::bad_alloc&) {
+            errno = ENOMEM;
+            std::perror("lametest: malloc[4]");
+            incomplete = true;
+        }
+    }
+    if (wave_ready && !interrupted && !write_failed && !incomplete) {
         int current = 0;
         int m = r;
         for (;;) {
@@ -419,6 +437,13 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
                     bool exhausted = false;
                     do {
                         std::size_t n = std::fread(block, 1, INPUT_BLOCK_BYTES, input);
+                        if (n == 0 && std::ferror(input)) {
+                            // A read that fails is not the end of the song.
+                            std::perror("lametest: fread");
+                            incomplete = true;
+                            m = -1;
+                            break;
+                        }
                         if (n == 0) {
                             // The decoder may still hold the last frames of the
                             // stream: one more call without new input gets them.
@@ -510,9 +535,10 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
         std::perror("lametest: fclose");
         write_failed = true;
     }
-    // A file cut short by a failed write or by Ctrl+C would be analysed as
-    // if it were the whole song: it goes, and the conversion made nothing.
-    if (write_failed || interrupted) {
+    // A file cut short by a failed write or read, by want of memory or by
+    // Ctrl+C would be analysed as if it were the whole song: it goes, and
+    // the conversion made nothing.
+    if (write_failed || incomplete || interrupted) {
         std::remove(made.c_str());
     } else if (made_path) {
         *made_path = made;

@@ -16,8 +16,9 @@ extern volatile std::sig_atomic_t interrupted;
 // The file is created afresh and never replaces one that exists: when
 // wav_path is taken, a free name beside it is used ("Song (2).wav").
 // made_path, when given, receives the name of the file made, or "" when the
-// conversion made none. A conversion that was interrupted or whose writes
-// failed removes what it wrote and makes none.
+// conversion made none. A conversion that was interrupted, whose writes or
+// reads failed, or that ran out of memory removes what it wrote and makes
+// none.
 // The console handler is registered for the conversion only, and every
 // conversion starts with `interrupted` clear.
 int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* made_path = nullptr);

@@ -39,6 +39,7 @@ constexpr int CHART_GROWTH = 40;
 
 char progress_text[16];
 const char* const MUSIC_UNPLAYABLE_MESSAGE = "音楽ファイルを再生できません。";
+const char* const MEMORY_MESSAGE = "メモリが確保できません";
 
 // The Hamming curve over the 1,024 bins (0.08 at bin 0, 1.0 at bin 512),
 // worked out once: the same values every frame would compute.
@@ -68,11 +69,16 @@ void read_samples() {
     try {
         samples.assign(static_cast<std::size_t>(sample_count), 0);
     } catch (const std::bad_alloc&) {
-        fail_with_message("メモリが確保できません");
+        fail_with_message(MEMORY_MESSAGE);
     }
-    if (sample_count > 0 && music_file && std::fseek(music_file, data_offset, SEEK_SET) == 0) {
+    if (sample_count > 0 && music_file) {
+        // The data lies inside the file (its size was cut to the file): a
+        // seek or read that fails is the disk's failure, not silence, and a
+        // chart of the part read would pass for the song's.
+        if (std::fseek(music_file, data_offset, SEEK_SET) != 0) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
         std::size_t got = std::fread(samples.data(), sizeof(std::int16_t), samples.size(), music_file);
-        (void)got;  // the rest stays zero
+        if (got < samples.size() && std::ferror(music_file)) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
+        // otherwise the rest stays zero
     }
     // The file's words are little-endian, as is every platform the game runs on.
     for (std::int16_t& w : samples) w = transform_word(w);
@@ -181,8 +187,13 @@ void finish_analysis() {
 bool analyze_music() {
     if (!prepare_music_file()) return false;
     read_samples();
-    find_peak_level();
-    analyze_blocks();
+    // The FFT's tables are the passes' only other memory.
+    try {
+        find_peak_level();
+        analyze_blocks();
+    } catch (const std::bad_alloc&) {
+        fail_with_message(MEMORY_MESSAGE);
+    }
     finish_analysis();
     // Music the mixer cannot load (a file it does not take, or a song too
     // long to hold) would play silently and never end: the player is told,

@@ -43,7 +43,7 @@ bool prepare_music_file() {
     if (!chosen_path) return false;
     game.song_name = kit::file_name_part(chosen_path);
     music_file = std::fopen(chosen_path, "rb");
-    if (!music_file) fail_with_message("読み取れていません");
+    if (!music_file) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
     game.wav_is_temporary = false;
     if (ends_in_mp3(chosen_path)) {
         std::fclose(music_file);

@@ -16,6 +16,7 @@ std::FILE* music_file = nullptr;
 unsigned char wav_header[44] = {};
 std::int32_t data_size = 0;
 long data_offset = 44;
+const char* const MUSIC_UNREADABLE_MESSAGE = "読み取れていません";
 
 namespace {
 
@@ -46,10 +47,10 @@ bool refuse(int number) {
     return false;
 }
 
+// The file's length, or -1 when the file cannot be measured.
 long long file_length(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
-    long end = std::ftell(f);
-    return end < 0 ? 0 : end;
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    return std::ftell(f);
 }
 
 // Reads exactly 4 bytes at offset; false at or past the end of the file.
@@ -118,6 +119,8 @@ bool read_wav_header() {
     if (le16(wav_header + 34) != 16) return refuse(4);
 
     const long long length = file_length(music_file);
+    // Taken for an empty file, it would be played as a song without a chart.
+    if (length < 0) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
     std::uint32_t size_field = 0;
     // "data" right after a 16-byte format chunk is the common case. Else the
     // chunks are walked by their sizes: a file whose chunks hold together

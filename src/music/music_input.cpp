@@ -73,6 +73,8 @@ bool convert_and_open_wav(const char* mp3_path) {
     // (none also when it was interrupted or its writes failed).
     const bool closed = kit::wait_ms(1000) == -1;
     if (made.empty() || kit::file_size(made.c_str()) == -1) {
+        // A file that was made but cannot be looked at is not left behind.
+        if (!made.empty()) std::remove(made.c_str());
         game.wav_path.clear();
         // A game that is ending (window closed, told to end) says nothing.
         if (!closed) kit::message_box("ファイルを開けません", GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include "shell/result.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "kit/kit.h"
@@ -102,10 +103,18 @@ std::string share_page_text() {
 }
 
 bool write_share_page() {
-    std::FILE* file = std::fopen("Twitter.html", "w");
+    // The page's text is made before the file is touched: without the
+    // memory for it there is no page, and no file is begun.
+    std::string page;
+    bool made = true;
+    try {
+        page = share_page_text();
+    } catch (const std::bad_alloc&) {
+        made = false;
+    }
+    std::FILE* file = made ? std::fopen("Twitter.html", "w") : nullptr;
     bool written = file != nullptr;
     if (file) {
-        const std::string page = share_page_text();
         written = std::fputs(page.c_str(), file) >= 0;
         written = std::fclose(file) == 0 && written;
         // Half a page would send the browser nowhere useful.

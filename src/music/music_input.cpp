@@ -55,7 +55,12 @@ bool prepare_music_file() {
     // of an earlier file.
     std::memset(wav_header, 0, sizeof wav_header);
     std::fseek(music_file, 0, SEEK_SET);
-    if (std::fread(wav_header, 1, sizeof wav_header, music_file) < sizeof wav_header) std::clearerr(music_file);
+    if (std::fread(wav_header, 1, sizeof wav_header, music_file) < sizeof wav_header) {
+        // A file shorter than the header is refused by its checks; a read
+        // that fails is no answer about the file.
+        if (std::ferror(music_file)) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
+        std::clearerr(music_file);
+    }
     return read_wav_header();
 }
 

@@ -67,6 +67,7 @@ const std::vector<FailurePoint>& failure_points() {
         {"opening the converted WAV", "fopen", "convert_and_open_wav", 1, CANNOT_OPEN},
         // the analysis: a WAV file that cannot be read, or memory that
         // cannot be had, ends the game
+        {"reading the WAV header", "fread", "prepare_music_file", 1, CANNOT_READ},
         {"the level values", "new", "read_wav_header", 1, nullptr},
         {"seeking to the end of the WAV", "fseek", "file_length", 1, CANNOT_READ},
         {"the length of the WAV", "ftell", "file_length", 1, CANNOT_READ},

@@ -64,6 +64,8 @@ protected:
         std::map<std::string, int> sites;
         for (const std::string& p : clean.points)
             if (p.rfind(failpoints::kind_name(kind), 0) == 0) ++sites[site_of(p)];
+        // The rules are found by the failing call's site: every point has one.
+        ASSERT_EQ(sites.count("?"), 0u) << "points whose call site has no name";
         for (long k = 1; k <= points; ++k) {
             CycleSpec spec;
             spec.song = song;

@@ -295,23 +295,30 @@ int _frame_buffer_to_wave_buffer(int count, bool two_channels, const short* left
 
 std::FILE* create_new_file(const char* wav_path, std::string& made_path) {
     made_path.clear();
-    const std::string base = wav_path ? wav_path : "";
-    for (int k = 1; k <= 9999; ++k) {
-        std::string candidate = k == 1 ? base : numbered_name(base, k);
+    // Without memory for a name no file is made (errno ENOMEM).
+    try {
+        const std::string base = wav_path ? wav_path : "";
+        for (int k = 1; k <= 9999; ++k) {
+            std::string candidate = k == 1 ? base : numbered_name(base, k);
 #ifdef _WIN32
-        // The Windows C run-time of mingw (msvcrt) knows no "x" mode: the
-        // same exclusive create, spelled with open.
-        const int fd = _open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-        std::FILE* f = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-        if (fd >= 0 && !f) _close(fd);
+            // The Windows C run-time of mingw (msvcrt) knows no "x" mode: the
+            // same exclusive create, spelled with open.
+            const int fd = _open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+            std::FILE* f = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+            if (fd >= 0 && !f) _close(fd);
 #else
-        std::FILE* f = std::fopen(candidate.c_str(), "wbx");
+            std::FILE* f = std::fopen(candidate.c_str(), "wbx");
 #endif
-        if (f) {
-            made_path = candidate;
-            return f;
+            if (f) {
+                // Moved, not copied: once the file exists its name needs no
+                // more memory.
+                made_path = std::move(candidate);
+                return f;
+            }
+            if (errno != EEXIST) return nullptr;
         }
-        if (errno != EEXIST) return nullptr;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
     }
     return nullptr;
 }
@@ -541,7 +548,7 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
     if (write_failed || incomplete || interrupted) {
         std::remove(made.c_str());
     } else if (made_path) {
-        *made_path = made;
+        *made_path = std::move(made);  // needs no memory, unlike a copy
     }
     release_input();
     return 1;

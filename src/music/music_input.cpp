@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "kit/kit.h"
 #include "music/mp3_to_wav.h"
@@ -66,28 +68,35 @@ bool prepare_music_file() {
 
 bool convert_and_open_wav(const char* mp3_path) {
     // Song.mp3 -> Song.wav, in the current folder whatever folder the MP3
-    // came from.
-    std::string name = game.song_name ? game.song_name : kit::file_name_part(mp3_path);
-    if (name.size() >= 3) name.replace(name.size() - 3, 3, "wav");
-
+    // came from. Without memory for the name there is no conversion.
+    std::string name;
+    bool named = true;
+    try {
+        name = game.song_name ? game.song_name : kit::file_name_part(mp3_path);
+        if (name.size() >= 3) name.replace(name.size() - 3, 3, "wav");
+    } catch (const std::bad_alloc&) {
+        named = false;
+    }
     std::string made;
-    decode_mp3_to_wav(mp3_path, name.c_str(), &made);
-    game.wav_path = made;
+    if (named) decode_mp3_to_wav(mp3_path, name.c_str(), &made);
+    // Moved, not copied: the file made is the game's to remove whatever
+    // memory is left.
+    game.wav_path = std::move(made);
 
     // The conversion is over when it returns; it made the file or none
     // (none also when it was interrupted or its writes failed).
     const bool closed = kit::wait_ms(1000) == -1;
-    if (made.empty() || kit::file_size(made.c_str()) == -1) {
+    if (game.wav_path.empty() || kit::file_size(game.wav_path.c_str()) == -1) {
         // A file that was made but cannot be looked at is not left behind.
-        if (!made.empty()) std::remove(made.c_str());
+        if (!game.wav_path.empty()) std::remove(game.wav_path.c_str());
         game.wav_path.clear();
         // A game that is ending (window closed, told to end) says nothing.
         if (!closed) kit::message_box("ファイルを開けません", GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
         return false;
     }
-    music_file = std::fopen(made.c_str(), "rb");
+    music_file = std::fopen(game.wav_path.c_str(), "rb");
     if (!music_file) {
-        std::remove(made.c_str());
+        std::remove(game.wav_path.c_str());
         fail_with_message("ファイルを開けません");
     }
     return true;

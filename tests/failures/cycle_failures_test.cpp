@@ -14,7 +14,6 @@
 
 #include "failures/cycle_runner.h"
 #include "failures/failure_points.h"
-#include "support/wav_writer.h"
 #include "support/world.h"
 
 namespace fs = std::filesystem;
@@ -28,16 +27,7 @@ protected:
         std::string templ = (fs::temp_directory_path() / "sonabel-failures-XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         root = templ;
-        // Two seconds of music, loud enough for a chart of several
-        // formations, short enough for hundreds of runs.
-        Mp3Spec mp3;
-        mp3.seconds_x10 = 20;
-        mp3.amplitude = 0.6;
-        write_file(root / "Song.mp3", mp3_bytes(mp3));
-        std::vector<std::int16_t> samples(44100 * 2 * 2);
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<std::int16_t>(12000 * std::sin(i * 0.05) + 7000 * std::sin(i * 0.31));
-        write_file(root / "Song.wav", wav_bytes(samples));
+        songs = make_songs(root);
     }
     void TearDown() override {
         std::error_code ec;
@@ -45,11 +35,14 @@ protected:
     }
 
     // The loop over every point of one kind: the clean run, one run per
-    // point, and the run past the last point that fails nothing.
+    // point, and the run past the last point that fails nothing. The MP3's
+    // folder holds the player's own WAV of the name the conversion wants,
+    // so the converted file takes a free name beside it.
     void fail_every_point(const fs::path& song, Kind kind) {
         const auto start = std::chrono::steady_clock::now();
         CycleSpec clean_spec;
         clean_spec.song = song;
+        if (song == songs.mp3) clean_spec.players_files = {songs.wav};
         clean_spec.describe_every_point = true;
         const CycleRun clean = run_cycle(clean_spec, root);
         ASSERT_TRUE(clean.exited && clean.status == 0) << describe(clean);
@@ -59,7 +52,9 @@ protected:
         ASSERT_EQ(sanitizer_report(clean), "");
         const long points = kind == Kind::ALLOCATION ? clean.allocations : clean.file_operations;
         ASSERT_GT(points, 0) << "the cycle reached no " << failpoints::kind_name(kind) << " point";
-        const Expected reference{clean.chart, clean.opened_pages.front(), song};
+        std::vector<fs::path> players_files = clean_spec.players_files;
+        players_files.push_back(song);
+        const Expected reference{clean.chart, clean.opened_pages.front(), players_files};
 
         std::map<std::string, int> sites;
         for (const std::string& p : clean.points)
@@ -67,8 +62,8 @@ protected:
         // The rules are found by the failing call's site: every point has one.
         ASSERT_EQ(sites.count("?"), 0u) << "points whose call site has no name";
         for (long k = 1; k <= points; ++k) {
-            CycleSpec spec;
-            spec.song = song;
+            CycleSpec spec = clean_spec;
+            spec.describe_every_point = false;
             spec.plan.kind = kind;
             spec.plan.ordinal = k;
             const CycleRun run = run_cycle(spec, root);
@@ -96,22 +91,23 @@ protected:
     }
 
     fs::path root;
+    Songs songs;
 };
 
 TEST_F(CycleFailures, EveryAllocationOfTheMp3CycleFailsInTurn) {
-    fail_every_point(root / "Song.mp3", Kind::ALLOCATION);
+    fail_every_point(songs.mp3, Kind::ALLOCATION);
 }
 
 TEST_F(CycleFailures, EveryFileOperationOfTheMp3CycleFailsInTurn) {
-    fail_every_point(root / "Song.mp3", Kind::FILE_OPERATION);
+    fail_every_point(songs.mp3, Kind::FILE_OPERATION);
 }
 
 TEST_F(CycleFailures, EveryAllocationOfTheWavCycleFailsInTurn) {
-    fail_every_point(root / "Song.wav", Kind::ALLOCATION);
+    fail_every_point(songs.wav, Kind::ALLOCATION);
 }
 
 TEST_F(CycleFailures, EveryFileOperationOfTheWavCycleFailsInTurn) {
-    fail_every_point(root / "Song.wav", Kind::FILE_OPERATION);
+    fail_every_point(songs.wav, Kind::FILE_OPERATION);
 }
 
 }  // namespace

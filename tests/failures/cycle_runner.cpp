@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/game_state.h"
 #include "field/bullet.h"
 #include "shell/program.h"
+#include "support/wav_writer.h"
 #include "support/world.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +187,7 @@ CycleRun run_cycle(const CycleSpec& spec, const fs::path& root) {
     run.folder = root / ("run-" + std::to_string(++runs));
     fs::create_directories(run.folder);
     fs::copy_file(spec.song, run.folder / spec.song.filename());
+    for (const fs::path& file : spec.players_files) fs::copy_file(file, run.folder / file.filename());
 
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -236,4 +239,17 @@ CycleRun run_cycle(const CycleSpec& spec, const fs::path& root) {
     // every opened page is one line: the page holds no line break
     run.opened_pages = lines_of(read_text(run.folder / "opened"));
     return run;
+}
+
+Songs make_songs(const fs::path& root) {
+    Songs songs{root / "夜明けのメロディー demo.mp3", root / "夜明けのメロディー demo.wav"};
+    Mp3Spec mp3;
+    mp3.seconds_x10 = 20;
+    mp3.amplitude = 0.6;
+    write_file(songs.mp3, mp3_bytes(mp3));
+    std::vector<std::int16_t> samples(44100 * 2 * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(12000 * std::sin(i * 0.05) + 7000 * std::sin(i * 0.31));
+    write_file(songs.wav, wav_bytes(samples));
+    return songs;
 }

@@ -35,6 +35,8 @@ struct CycleRun {
 
 struct CycleSpec {
     std::filesystem::path song;  // copied into the run's folder
+    // More of the player's files, copied in beside it.
+    std::vector<std::filesystem::path> players_files;
     failpoints::Plan plan;       // ordinal 0: fail nothing
     bool describe_every_point = false;
     int timeout_seconds = 120;
@@ -42,3 +44,11 @@ struct CycleSpec {
 
 // Runs the cycle in a child process inside a new folder under root.
 CycleRun run_cycle(const CycleSpec& spec, const std::filesystem::path& root);
+
+// Two seconds of music, loud enough for a chart of several formations,
+// short enough for hundreds of runs, under a name long enough to live on
+// the heap: an MP3, and a WAV of the name its conversion wants.
+struct Songs {
+    std::filesystem::path mp3, wav;
+};
+Songs make_songs(const std::filesystem::path& root);

@@ -46,6 +46,7 @@ const std::vector<FailurePoint>& failure_points() {
         // the chosen file and the MP3 conversion: a conversion that cannot
         // finish makes no WAV file, the player is told and the game goes on
         {"opening the chosen file", "fopen", "prepare_music_file", 1, CANNOT_READ},
+        {"the WAV file's name", "new", "convert_and_open_wav", 0, CANNOT_OPEN},
         {"the decoder's left buffer", "calloc", "init_lame_buffers", 0, CANNOT_OPEN},
         {"the decoder's right buffer", "calloc", "init_lame_buffers", 0, CANNOT_OPEN, 2},
         {"the converter's input block", "malloc", "decode_mp3_to_wav", 0, CANNOT_OPEN},
@@ -53,7 +54,10 @@ const std::vector<FailurePoint>& failure_points() {
         {"reading the MP3's first block", "fread", "skip_id3v2_tag", 0, CANNOT_OPEN},
         {"reading the MP3 while looking for its first frame", "fread", "decode_mp3_to_wav", 0, CANNOT_OPEN},
         {"reading the MP3 in the middle of the song", "fread", "decode_mp3_to_wav", 0, CANNOT_OPEN, 3},
+        {"the name to create the WAV file under", "new", "create_new_file", 1, CANNOT_CREATE},
         {"creating the WAV file", "fopen", "create_new_file", 1, CANNOT_CREATE},
+        {"a free name beside the player's WAV", "new", "numbered_name", 1, CANNOT_CREATE},
+        {"creating the WAV file under that name", "fopen", "create_new_file", 1, CANNOT_CREATE, 2},
         {"seeking to the WAV header", "fseek", "write_wav_header", 0, CANNOT_OPEN},
         {"writing the WAV header", "fwrite", "write_wav_header", 0, CANNOT_OPEN},
         {"the wave output's format record", "malloc", "init_wave_format_ex", 0, CANNOT_OPEN},
@@ -187,16 +191,18 @@ std::string judge(const CycleRun& run, const Expected& reference) {
     if (fs::exists(run.folder / "Twitter.html") && read_text(run.folder / "Twitter.html") != reference.page)
         return "a share page not written whole was left behind";
 
-    // No temporary WAV left, unless its removal was the point that failed;
-    // the player's own WAV stays as it was.
+    // The player's files stay as they were; no temporary WAV is left,
+    // unless its removal was the point that failed.
+    for (const fs::path& own : reference.players_files)
+        if (read_text(run.folder / own.filename()) != read_text(own))
+            return "the player's " + own.filename().string() + " was changed";
     const bool removal_failed = rule && std::string(rule->operation) == "remove";
     for (const fs::directory_entry& e : fs::directory_iterator(run.folder)) {
         if (e.path().extension() != ".wav") continue;
-        if (e.path().filename() == reference.song.filename()) {
-            if (read_text(e.path()) != read_text(reference.song)) return "the player's WAV was changed";
-            continue;
-        }
-        if (!removal_failed) return "the temporary WAV " + e.path().filename().string() + " was left behind";
+        bool players = false;
+        for (const fs::path& own : reference.players_files) players = players || e.path().filename() == own.filename();
+        if (!players && !removal_failed)
+            return "the temporary WAV " + e.path().filename().string() + " was left behind";
     }
     return "";
 }

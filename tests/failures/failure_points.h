@@ -30,12 +30,13 @@ failpoints::Kind kind_of(const char* operation);
 // The messages with which the game ends at a failure (status 1).
 bool is_fatal_message(const std::string& text);
 
-// What the clean run showed: the chart that was played, the share page as
-// it was opened, and the song chosen.
+// What the clean run showed: the chart that was played and the share page
+// as it was opened; and the player's own files in the folder (the song
+// among them), which stay as they were.
 struct Expected {
     std::string chart;
     std::string page;
-    std::filesystem::path song;
+    std::vector<std::filesystem::path> players_files;
 };
 
 // "" when the run ended as it must with its point failing; else what went

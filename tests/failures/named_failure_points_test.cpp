@@ -3,12 +3,10 @@
 // so that the cases keep their meaning when the game's calls move.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 
 #include "failures/cycle_runner.h"
 #include "failures/failure_points.h"
-#include "support/wav_writer.h"
 #include "support/world.h"
 
 namespace fs = std::filesystem;
@@ -17,17 +15,16 @@ TEST(NamedFailurePoints, EachEndsAsItsRuleSays) {
     std::string templ = (fs::temp_directory_path() / "sonabel-named-failures-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     const fs::path root = templ;
-    Mp3Spec mp3;
-    mp3.seconds_x10 = 20;
-    mp3.amplitude = 0.6;
-    write_file(root / "Song.mp3", mp3_bytes(mp3));
+    const Songs songs = make_songs(root);
 
+    // The player's own WAV holds the name the conversion wants.
     CycleSpec clean_spec;
-    clean_spec.song = root / "Song.mp3";
+    clean_spec.song = songs.mp3;
+    clean_spec.players_files = {songs.wav};
     const CycleRun clean = run_cycle(clean_spec, root);
     ASSERT_TRUE(clean.exited && clean.status == 0 && clean.played && clean.ended_by_end) << describe(clean);
     ASSERT_EQ(clean.opened_pages.size(), 1u) << describe(clean);
-    const Expected reference{clean.chart, clean.opened_pages.front(), clean_spec.song};
+    const Expected reference{clean.chart, clean.opened_pages.front(), {songs.mp3, songs.wav}};
 
     bool all_passed = true;
     for (const FailurePoint& point : failure_points()) {

@@ -40,11 +40,11 @@ protected:
     // so the converted file takes a free name beside it.
     void fail_every_point(const fs::path& song, Kind kind) {
         const auto start = std::chrono::steady_clock::now();
-        CycleSpec clean_spec;
-        clean_spec.song = song;
-        if (song == songs.mp3) clean_spec.players_files = {songs.wav};
-        clean_spec.describe_every_point = true;
-        const CycleRun clean = run_cycle(clean_spec, root);
+        CycleSetup clean_setup;
+        clean_setup.song = song;
+        if (song == songs.mp3) clean_setup.players_files = {songs.wav};
+        clean_setup.describe_every_point = true;
+        const CycleRun clean = run_cycle(clean_setup, root);
         ASSERT_TRUE(clean.exited && clean.status == 0) << describe(clean);
         ASSERT_TRUE(clean.played && clean.result_shown && clean.ended_by_end) << describe(clean);
         ASSERT_EQ(clean.opened_pages.size(), 1u) << describe(clean);
@@ -52,7 +52,7 @@ protected:
         ASSERT_EQ(sanitizer_report(clean), "");
         const long points = kind == Kind::ALLOCATION ? clean.allocations : clean.file_operations;
         ASSERT_GT(points, 0) << "the cycle reached no " << failpoints::kind_name(kind) << " point";
-        std::vector<fs::path> players_files = clean_spec.players_files;
+        std::vector<fs::path> players_files = clean_setup.players_files;
         players_files.push_back(song);
         const Expected reference{clean.chart, clean.opened_pages.front(), players_files};
 
@@ -62,11 +62,11 @@ protected:
         // The rules are found by the failing call's site: every point has one.
         ASSERT_EQ(sites.count("?"), 0u) << "points whose call site has no name";
         for (long k = 1; k <= points; ++k) {
-            CycleSpec spec = clean_spec;
-            spec.describe_every_point = false;
-            spec.plan.kind = kind;
-            spec.plan.ordinal = k;
-            const CycleRun run = run_cycle(spec, root);
+            CycleSetup setup = clean_setup;
+            setup.describe_every_point = false;
+            setup.plan.kind = kind;
+            setup.plan.ordinal = k;
+            const CycleRun run = run_cycle(setup, root);
             const std::string fault = judge(run, reference);
             EXPECT_EQ(fault, "") << failpoints::kind_name(kind) << " point " << k << " of " << points << ": "
                                  << run.failed_point << "\n"
@@ -75,7 +75,7 @@ protected:
             if (fault.empty()) fs::remove_all(run.folder, ec);
         }
         // Past the last point nothing fails and the cycle ends as the clean one.
-        CycleSpec past = clean_spec;
+        CycleSetup past = clean_setup;
         past.describe_every_point = false;
         past.plan.kind = kind;
         past.plan.ordinal = points + 1;

@@ -144,7 +144,7 @@ void record_exit() {
     }
 }
 
-[[noreturn]] void child(const CycleSpec& spec, const fs::path& folder) {
+[[noreturn]] void child(const CycleSetup& setup, const fs::path& folder) {
     if (chdir(folder.c_str()) != 0) _exit(90);
     const int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err < 0) _exit(91);
@@ -153,12 +153,12 @@ void record_exit() {
     reset_world();
     headless::set_frame_history(2);
     headless::set_clock_step_per_read(16);  // each play frame takes 16 ms to draw
-    headless::queue_dialog_answer((folder / spec.song.filename()).string());
+    headless::queue_dialog_answer((folder / setup.song.filename()).string());
     headless::on_present(on_frame);
     headless::set_key_function(key);
     log_fd = open("points", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::atexit(record_exit);
-    failpoints::arm(spec.plan, log_fd, spec.describe_every_point);
+    failpoints::arm(setup.plan, log_fd, setup.describe_every_point);
     // As in the game's main: an exception that leaves the game ends the
     // process (std::terminate), it never reaches the test around it.
     [&]() noexcept { run_game(); }();
@@ -181,23 +181,23 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
-CycleRun run_cycle(const CycleSpec& spec, const fs::path& root) {
+CycleRun run_cycle(const CycleSetup& setup, const fs::path& root) {
     static int runs = 0;
     CycleRun run;
     run.folder = root / ("run-" + std::to_string(++runs));
     fs::create_directories(run.folder);
-    fs::copy_file(spec.song, run.folder / spec.song.filename());
-    for (const fs::path& file : spec.players_files) fs::copy_file(file, run.folder / file.filename());
+    fs::copy_file(setup.song, run.folder / setup.song.filename());
+    for (const fs::path& file : setup.players_files) fs::copy_file(file, run.folder / file.filename());
 
     std::fflush(nullptr);
     const pid_t pid = fork();
-    if (pid == 0) child(spec, run.folder);
+    if (pid == 0) child(setup, run.folder);
     if (pid < 0) {
         run.errors = "fork failed";
         return run;
     }
     int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeout_seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeout_seconds);
     for (;;) {
         const pid_t done = waitpid(pid, &wstatus, WNOHANG);
         if (done == pid) break;

@@ -33,7 +33,7 @@ struct CycleRun {
     std::filesystem::path folder;  // the run's current folder, kept after it
 };
 
-struct CycleSpec {
+struct CycleSetup {
     std::filesystem::path song;  // copied into the run's folder
     // More of the player's files, copied in beside it.
     std::vector<std::filesystem::path> players_files;
@@ -43,7 +43,7 @@ struct CycleSpec {
 };
 
 // Runs the cycle in a child process inside a new folder under root.
-CycleRun run_cycle(const CycleSpec& spec, const std::filesystem::path& root);
+CycleRun run_cycle(const CycleSetup& setup, const std::filesystem::path& root);
 
 // Two seconds of music, loud enough for a chart of several formations,
 // short enough for hundreds of runs, under a name long enough to live on

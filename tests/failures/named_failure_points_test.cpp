@@ -18,10 +18,10 @@ TEST(NamedFailurePoints, EachEndsAsItsRuleSays) {
     const Songs songs = make_songs(root);
 
     // The player's own WAV holds the name the conversion wants.
-    CycleSpec clean_spec;
-    clean_spec.song = songs.mp3;
-    clean_spec.players_files = {songs.wav};
-    const CycleRun clean = run_cycle(clean_spec, root);
+    CycleSetup clean_setup;
+    clean_setup.song = songs.mp3;
+    clean_setup.players_files = {songs.wav};
+    const CycleRun clean = run_cycle(clean_setup, root);
     ASSERT_TRUE(clean.exited && clean.status == 0 && clean.played && clean.ended_by_end) << describe(clean);
     ASSERT_EQ(clean.opened_pages.size(), 1u) << describe(clean);
     const Expected reference{clean.chart, clean.opened_pages.front(), {songs.mp3, songs.wav}};
@@ -29,12 +29,12 @@ TEST(NamedFailurePoints, EachEndsAsItsRuleSays) {
     bool all_passed = true;
     for (const FailurePoint& point : failure_points()) {
         SCOPED_TRACE(point.name);
-        CycleSpec spec = clean_spec;
-        spec.plan.kind = kind_of(point.operation);
-        spec.plan.site = point.site;
-        spec.plan.operation = point.operation;
-        spec.plan.ordinal = point.occurrence;
-        const CycleRun run = run_cycle(spec, root);
+        CycleSetup setup = clean_setup;
+        setup.plan.kind = kind_of(point.operation);
+        setup.plan.site = point.site;
+        setup.plan.operation = point.operation;
+        setup.plan.ordinal = point.occurrence;
+        const CycleRun run = run_cycle(setup, root);
         ASSERT_NE(run.failed_point, "") << "the cycle never reached " << point.operation << " in " << point.site
                                         << " (call " << point.occurrence << ")";
         // the loop judges this point by a rule of the same outcome

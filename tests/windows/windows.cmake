@@ -58,3 +58,10 @@ foreach(run ${SONABEL_WINE_RUNS})
     SKIP_RETURN_CODE 77
     LABELS "e2e;windows")
 endforeach()
+
+# The Windows font lookup reads the faces' names from the font files with
+# plain C++ (src/kit/win/font_faces.cpp): its tests (font_faces_test.cpp,
+# in test_windows) run in the Linux build.
+if(TARGET test_windows)
+  target_sources(test_windows PRIVATE "${CMAKE_SOURCE_DIR}/src/kit/win/font_faces.cpp")
+endif()

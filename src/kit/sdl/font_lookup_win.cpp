@@ -3,27 +3,26 @@
 // player's own), then in the Windows fonts folder by its known file names;
 // a face that is missing is replaced by the free Japanese fonts shipped in
 // the fonts folder beside the game (IPAex Gothic and Mincho), and only when
-// those are gone too by a Japanese face of Windows itself.
+// those are gone too by a Japanese face of Windows itself. In a collection
+// (.ttc) the face is the one whose own names, read from the file, answer to
+// the face asked for (font_faces.h).
 #ifdef _WIN32
 
 #include "kit/sdl/font_lookup.h"
+#include "kit/win/font_faces.h"
 #include "kit/win/win_text.h"
 
 #include "kit/win/windows_api.h"
 
-#include <cwctype>
 #include <string>
 #include <vector>
 
 namespace kit::sdl {
 
+static std::u16string utf16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+
 // Names compare without blanks and ASCII case ("Meiryo UI" = "meiryoui").
-static std::wstring folded(const std::wstring& name) {
-    std::wstring out;
-    for (wchar_t c : name)
-        if (c != L' ' && c != L'\u3000') out += (c < 128 ? static_cast<wchar_t>(std::towlower(c)) : c);
-    return out;
-}
+static std::u16string folded(const std::wstring& name) { return win::folded_face_name(utf16(name)); }
 
 static bool file_exists(const std::wstring& path) {
     const DWORD a = GetFileAttributesW(path.c_str());
@@ -52,16 +51,44 @@ struct Found {
     int index = 0;
 };
 
+// The faces' names inside a font file, read through the file's own handle.
+static std::vector<std::vector<std::u16string>> names_in_file(const std::wstring& file) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    const win::ReadAt read = [h](std::uint64_t offset, void* out, std::uint32_t size) {
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        DWORD got = 0;
+        return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ReadFile(h, out, size, &got, nullptr) && got == size;
+    };
+    std::vector<std::vector<std::u16string>> faces = win::face_names(read);
+    CloseHandle(h);
+    return faces;
+}
+
+// The index of the face in the file by the names the file gives its faces;
+// -1 when no face of the file answers to it.
+static int index_by_name(const std::vector<std::vector<std::u16string>>& faces, const std::wstring& face) {
+    const std::u16string want = folded(face);
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (const std::u16string& name : faces[i])
+            if (win::folded_face_name(name) == want) return static_cast<int>(i);
+    return -1;
+}
+
 // The installed fonts' list: values such as
 // "メイリオ & メイリオ イタリック & Meiryo UI & Meiryo UI イタリック (TrueType)"
-// = "meiryo.ttc", whose names are the faces of the collection in order. A
-// file name without a folder is in the Windows fonts folder.
+// = "meiryo.ttc", naming the faces of the file. A file name without a folder
+// is in the Windows fonts folder. Which face of a collection it is, the file
+// itself says; only a file whose faces answer to none of the names the list
+// gives is taken at the name's place in the list.
 static bool find_in_registry(HKEY root, const std::wstring& face, Found* out) {
     HKEY key;
     if (RegOpenKeyExW(root, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
         return false;
-    const std::wstring want = folded(face);
+    const std::u16string want = folded(face);
     bool found = false;
     for (DWORD i = 0; !found; ++i) {
         wchar_t name[512];
@@ -85,8 +112,10 @@ static bool find_in_registry(HKEY root, const std::wstring& face, Found* out) {
                 std::wstring file = data;
                 if (file.find(L'\\') == std::wstring::npos) file = windows_fonts_folder() + L"\\" + file;
                 if (file_exists(file)) {
+                    const std::vector<std::vector<std::u16string>> faces = names_in_file(file);
+                    const int by_name = index_by_name(faces, face);
                     out->file = file;
-                    out->index = index;
+                    out->index = by_name >= 0 ? by_name : index < static_cast<int>(faces.size()) ? index : 0;
                     found = true;
                 }
                 break;
@@ -104,21 +133,28 @@ static bool installed(const std::wstring& face, Found* out) {
 }
 
 // The game's faces by their file names, for systems whose font list names
-// them otherwise (an English Windows lists "Meiryo").
+// them otherwise (an English Windows lists "Meiryo"). The face inside the
+// file is found by its name.
 struct KnownFace {
     const wchar_t* face;
     const wchar_t* file;
     const wchar_t* bold_file;  // null: no bold face of its own
-    int index;
 };
 static const KnownFace known_faces[] = {
-    {L"メイリオ", L"meiryo.ttc", L"meiryob.ttc", 0},
-    {L"Meiryo", L"meiryo.ttc", L"meiryob.ttc", 0},
+    {L"メイリオ", L"meiryo.ttc", L"meiryob.ttc"},
+    {L"Meiryo", L"meiryo.ttc", L"meiryob.ttc"},
     // HGRKK.TTC holds HG教科書体, HGP教科書体 and HGS教科書体.
-    {L"HG教科書体", L"HGRKK.TTC", nullptr, 0},
-    {L"HGP教科書体", L"HGRKK.TTC", nullptr, 1},
-    {L"HGS教科書体", L"HGRKK.TTC", nullptr, 2},
+    {L"HG教科書体", L"HGRKK.TTC", nullptr},
+    {L"HGP教科書体", L"HGRKK.TTC", nullptr},
+    {L"HGS教科書体", L"HGRKK.TTC", nullptr},
 };
+
+// The face's index in a file of the Windows fonts folder; -1 when the file
+// is missing or holds no face of that name.
+static int index_in_known_file(const std::wstring& file, const std::wstring& face) {
+    if (!file_exists(file)) return -1;
+    return index_by_name(names_in_file(file), face);
+}
 
 static FontChoice choice(const std::wstring& file, int index, bool bold, bool has_bold) {
     FontChoice c;
@@ -138,8 +174,15 @@ FontChoice find_font(const std::string& face_utf8, bool bold) {
         for (const KnownFace& k : known_faces) {
             if (folded(k.face) != folded(face)) continue;
             const std::wstring dir = windows_fonts_folder() + L"\\";
-            if (bold && k.bold_file && file_exists(dir + k.bold_file)) return choice(dir + k.bold_file, k.index, bold, true);
-            if (file_exists(dir + k.file)) return choice(dir + k.file, k.index, bold, false);
+            if (bold && k.bold_file) {
+                // The bold file's faces are named "Meiryo Bold", or by the
+                // family alone.
+                int index = index_in_known_file(dir + k.bold_file, face + L" Bold");
+                if (index < 0) index = index_in_known_file(dir + k.bold_file, face);
+                if (index >= 0) return choice(dir + k.bold_file, index, bold, true);
+            }
+            const int index = index_in_known_file(dir + k.file, face);
+            if (index >= 0) return choice(dir + k.file, index, bold, false);
         }
     }
     // Missing: the shipped face of its kind, then the other shipped one, then

@@ -40,7 +40,9 @@ set_tests_properties(windows_wine_prefix PROPERTIES
 # name | script
 set(SONABEL_WINE_RUNS
   "wine_full_cycle|wine_full_cycle.sh"
-  "wine_refused_wav|wine_refused_wav.sh")
+  "wine_refused_wav|wine_refused_wav.sh"
+  "wine_session_end|wine_session_end.sh"
+  "wine_installed_fonts|wine_installed_fonts.sh")
 foreach(run ${SONABEL_WINE_RUNS})
   string(REPLACE "|" ";" fields "${run}")
   list(GET fields 0 name)

@@ -1,10 +1,11 @@
 // Desktop services of the Windows build: message boxes, the open-file
-// dialog, opening a file with its program, and the console's Ctrl+C.
+// dialog, opening a file with its program, and writing to standard error.
 //
 // On Windows these files take the place of the SDL backend's Linux desktop
 // services (src/kit/sdl/desktop.cpp: zenity, xdg-open, SIGINT), its wave
 // output (wave_out.cpp) and its sleep_ms (window.cpp), which step aside when
-// _WIN32 is defined: wave_out_win.cpp and timing_win.cpp hold the other two.
+// _WIN32 is defined: session_end_win.cpp (the end of the Windows session in
+// place of the signals), wave_out_win.cpp and timing_win.cpp hold the others.
 // A Windows build adds src/kit/win/*.cpp and sonabel.rc to the SDL backend
 // and links comdlg32, winmm, shell32, ole32 and user32.
 //
@@ -33,7 +34,6 @@ constexpr unsigned kit_ctrl_close_event = kit::CTRL_CLOSE_EVENT;
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -174,36 +174,6 @@ void shell_open(const char* path) {
     }
 }
 
-// ------------------------------------------------------------ Ctrl+C
-// The system calls the console handler on a thread of its own. Ctrl+C goes
-// to the registered handler (the converter's, while it runs); when none takes
-// it, and for Ctrl+Break and the console's close, logoff and shutdown, the
-// game ends as it does when its window is closed (kit::sdl::end_signalled).
-static std::atomic<int (*)(unsigned)> ctrl_handler{nullptr};
-static std::atomic<bool> end_requested{false};
-
-static BOOL WINAPI on_console_event(DWORD type) {
-    int (*handler)(unsigned) = ctrl_handler.load();
-    const bool interrupt = type == CTRL_C_EVENT;
-    const unsigned event = interrupt || type == CTRL_BREAK_EVENT ? static_cast<unsigned>(type) : kit_ctrl_close_event;
-    if (handler && handler(event) && interrupt) return TRUE;
-    end_requested.store(true);
-    // After a close, logoff or shutdown the system ends the process once this
-    // returns: the game's thread gets a moment to leave its own way.
-    if (!interrupt && type != CTRL_BREAK_EVENT) Sleep(3000);
-    return TRUE;
-}
-
-static void register_console_handler() {
-    static bool registered = false;
-    if (!registered && SetConsoleCtrlHandler(on_console_event, TRUE)) registered = true;
-}
-
-void set_console_ctrl_handler(int (*handler)(unsigned type)) {
-    ctrl_handler.store(handler);
-    register_console_handler();
-}
-
 void write_error_now(const char* text) {
     if (!text) return;
     std::size_t left = std::strlen(text);
@@ -230,12 +200,3 @@ void write_error_now(const char* text) {
 }
 
 }  // namespace kit
-
-namespace kit::sdl {
-
-bool end_signalled() {
-    kit::register_console_handler();
-    return kit::end_requested.load();
-}
-
-}  // namespace kit::sdl

@@ -70,3 +70,21 @@ set_target_properties(sonabel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN
 add_custom_command(TARGET sonabel POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_RUN_DIR}/"
   VERBATIM)
+
+# The preparation benchmark under Wine (bench/wine/prepare_wine.sh), built
+# only when asked for: the window's side with the game's own SDL backend, and
+# the same analysis on the headless kit (bench/prepare_headless.cpp). Console
+# programs, as they print their figures.
+file(GLOB SONABEL_HEADLESS_SOURCES CONFIGURE_DEPENDS src/kit/headless/*.cpp src/kit/common/*.cpp)
+add_library(kit_headless_bench STATIC EXCLUDE_FROM_ALL ${SONABEL_HEADLESS_SOURCES})
+target_include_directories(kit_headless_bench PUBLIC src)
+add_executable(bench_prepare_window EXCLUDE_FROM_ALL bench/wine/prepare_window_win.cpp)
+target_include_directories(bench_prepare_window PRIVATE src bench)
+target_link_libraries(bench_prepare_window PRIVATE sonabel_core kit_sdl)
+add_executable(bench_prepare_headless EXCLUDE_FROM_ALL bench/prepare_headless.cpp)
+target_include_directories(bench_prepare_headless PRIVATE src bench)
+target_link_libraries(bench_prepare_headless PRIVATE sonabel_core kit_headless_bench)
+foreach(bench bench_prepare_window bench_prepare_headless)
+  target_link_options(${bench} PRIVATE -static -static-libgcc -static-libstdc++)
+  set_target_properties(${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN_DIR}")
+endforeach()

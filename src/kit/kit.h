@@ -196,8 +196,9 @@ int wave_out_get_error_text(int code, char* text, unsigned size);
 
 // The console interrupt. handler(CTRL_C_EVENT) is called when the player
 // presses Ctrl+C in the console that started the game (SIGINT on Linux), and
-// handler(CTRL_CLOSE_EVENT) when the game is told to end from outside (the
-// console closed, logoff or shutdown; SIGTERM or SIGHUP). It may run outside
+// handler(CTRL_CLOSE_EVENT) when the game is told to end from outside
+// (SIGTERM or SIGHUP; on Windows, whose game has no console, the end of the
+// session: logoff or shutdown). It may run outside
 // the game's thread or in a signal handler, so it only sets a flag and
 // writes with write_error_now. Registering again replaces it; nullptr
 // removes it. An event the handler does not take (answers 0), or any event

@@ -42,7 +42,8 @@ set(SONABEL_WINE_RUNS
   "wine_full_cycle|wine_full_cycle.sh"
   "wine_refused_wav|wine_refused_wav.sh"
   "wine_session_end|wine_session_end.sh"
-  "wine_installed_fonts|wine_installed_fonts.sh")
+  "wine_installed_fonts|wine_installed_fonts.sh"
+  "wine_renderers|wine_renderers.sh")
 foreach(run ${SONABEL_WINE_RUNS})
   string(REPLACE "|" ";" fields "${run}")
   list(GET fields 0 name)
@@ -53,7 +54,7 @@ foreach(run ${SONABEL_WINE_RUNS})
   # One at a time and alone: the runs share the prefix's Wine server and
   # hold keys for set numbers of frames.
   set_tests_properties(windows_${name} PROPERTIES
-    ENVIRONMENT "WIN_ZIP=${SONABEL_WIN_ZIP};WINEPREFIX=${SONABEL_WINEPREFIX};E2E_NAME=windows_${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
+    ENVIRONMENT "WIN_ZIP=${SONABEL_WIN_ZIP};WINEPREFIX=${SONABEL_WINEPREFIX};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game;E2E_NAME=windows_${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
     FIXTURES_REQUIRED "windows_zip;wine_prefix"
     RUN_SERIAL TRUE
     TIMEOUT 600

@@ -6,8 +6,8 @@
 #include "kit/sdl/sdl_state.h"
 
 #ifdef _WIN32
-// The Windows build takes these services (and the console's events) from
-// kit/win; it starts no children of its own here.
+// The Windows build takes these services (and the end of the session in
+// place of the signals) from kit/win; it starts no children of its own here.
 namespace kit::sdl {
 void reap_children() {}
 }  // namespace kit::sdl

@@ -148,8 +148,9 @@ void open_sound();
 bool mixer_open();
 void reap_children();
 // True once the game has been told to end from outside (Ctrl+C that no
-// handler took, SIGTERM, SIGHUP; on Windows the console's events); the pump
-// then treats the window as closed. The first look sets the signals up.
+// handler took, SIGTERM, SIGHUP; on Windows the end of the session); the
+// pump then treats the window as closed. The first look sets the signals up
+// (on Windows the session's watch, kit/win/session_end_win.cpp).
 bool end_signalled();
 
 }  // namespace kit::sdl

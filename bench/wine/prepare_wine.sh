@@ -67,7 +67,7 @@ window() {
   local label=$1 name=$2 song=$3 i line
   for i in $(seq "$runs"); do
     line=$(SDL_RENDER_DRIVER=${label#default} wine bench_prepare_window.exe window "$song" "$(winpath "$work/convert")" 2>>"$work/window.err") ||
-      fail "the preparation in the window failed ($label, $name): $(tail -n 5 "$work/window.err")"
+      fail "the preparation in the window failed ($label, $name, status $?): $(tail -n 5 "$work/window.err")"
     line=$(tail -n 1 <<<"$line" | tr -d '\r')
     say "$label $name: $line"
     echo "window $label $name $line" >>"$results"

@@ -50,7 +50,7 @@ w.run(async () => {
         for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) {
           for (const v of e.outputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
         }
-        window.audioPeaks.push({ t: performance.now(), peak });
+        window.audioPeaks.push({ peak, frames: e.outputBuffer.length });
       });
     }
     window.progressShots = [];
@@ -62,23 +62,6 @@ w.run(async () => {
   await w.key(page, 'Enter');
 
   await w.waitScreen(page, 'play', 90, 'play');
-  // The music plays: SDL's audio output runs, and for most of the first
-  // seconds of the play it is not silent (the song is a quiet, steady hum;
-  // the hit sound comes only now and then).
-  const playSeen = await page.evaluate(() => performance.now());
-  await w.sleep(2000);
-  const heard = await page.evaluate((from) => {
-    const context = Module.SDL2 && Module.SDL2.audioContext;
-    const peaks = window.audioPeaks.filter((p) => p.t >= from && p.t <= from + 2000).map((p) => p.peak);
-    return { state: context ? context.state : 'none', rate: context ? context.sampleRate : 0, buffers: peaks.length,
-      sounding: peaks.filter((p) => p > 0.001).length, peak: Math.max(0, ...peaks) };
-  }, playSeen);
-  if (heard.state !== 'running') w.fail(`the audio context is ${heard.state}, not running`);
-  if (!(heard.buffers > 10)) w.fail(`the audio output asked for only ${heard.buffers} buffers in 2 s`);
-  if (heard.sounding < heard.buffers / 2) {
-    w.fail(`the music is not heard: ${heard.sounding} of ${heard.buffers} audio buffers held sound`);
-  }
-  w.log(`audio context running at ${heard.rate} Hz; ${heard.sounding} of ${heard.buffers} buffers held sound (peak ${heard.peak.toFixed(3)})`);
 
   // The temporary WAV is there, and it is the decoder's output.
   const cwd = await page.evaluate(() => Module.FS.cwd());
@@ -119,6 +102,25 @@ w.run(async () => {
 
   // The result, with the share offer on Easy.
   await w.waitScreen(page, 'result', 120, 'result', 'share');
+  // The music played: SDL's audio output ran, and held sound for seconds on
+  // end (the song is a quiet, steady hum; the hit sound comes only now and
+  // then, and lasts a fraction of a second).
+  const heard = await page.evaluate(() => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    let run = 0;
+    let longest = 0;
+    for (const p of window.audioPeaks) {
+      run = p.peak > 0.001 ? run + p.frames : 0;
+      longest = Math.max(longest, run);
+    }
+    return { state: context ? context.state : 'none', rate: context ? context.sampleRate : 0,
+      buffers: window.audioPeaks.length, longest };
+  });
+  if (heard.state !== 'running') w.fail(`the audio context is ${heard.state}, not running`);
+  const seconds = heard.longest / heard.rate;
+  if (!(seconds >= 3)) w.fail(`the music was not heard: the longest stretch of sound was ${seconds.toFixed(2)} s`);
+  w.log(`audio context running at ${heard.rate} Hz; ${seconds.toFixed(1)} s of sound on end (${heard.buffers} buffers)`);
+
   const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
   await w.key(page, ' ');
   const tab = await Promise.race([opened, w.sleep(20000).then(() => null)]);

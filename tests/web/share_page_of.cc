@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/result.h"
 
 int main(int argc, char** argv) {

@@ -118,6 +118,13 @@ int init() {
     const char* ctype = std::setlocale(LC_CTYPE, "");
     if (!ctype || !std::strstr(ctype, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
 #endif
+#ifdef __EMSCRIPTEN__
+    // The kit hands the tab back to the browser itself, once per frame at
+    // most (kit/web): SDL's own hand-back at every buffer swap would cost
+    // each of the analysis' progress frames a timer's delay, and SDL_Delay
+    // is not used in the browser.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     std::set<std::string> libraries_before = loaded_libraries();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return fail_init("SDL_Init");
     IMG_Init(IMG_INIT_PNG);

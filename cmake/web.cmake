@@ -14,12 +14,6 @@ set(SONABEL_DATA_DIR "" CACHE PATH "A Linux build's run folder with the game's d
 if(NOT SONABEL_DATA_DIR OR NOT EXISTS "${SONABEL_DATA_DIR}/Resorce/TOP.png")
   message(FATAL_ERROR "SONABEL_DATA_DIR must be a Linux build's run folder (with Resorce/TOP.png)")
 endif()
-set(SONABEL_FONT_DIR "/usr/share/fonts/opentype" CACHE PATH "Where IPAex Gothic and Mincho are")
-find_file(SONABEL_GOTHIC_FONT ipaexg.ttf PATHS "${SONABEL_FONT_DIR}/ipaexfont-gothic" NO_DEFAULT_PATH
-  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-find_file(SONABEL_MINCHO_FONT ipaexm.ttf PATHS "${SONABEL_FONT_DIR}/ipaexfont-mincho" NO_DEFAULT_PATH
-  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-
 find_package(SDL2 CONFIG REQUIRED)
 # SDL2_image decodes PNG with its own stb_image, yet its package file asks
 # for the libpng and libjpeg targets all the same: empty ones answer it.
@@ -62,14 +56,13 @@ target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
   SDL2::SDL2-static)
 
-# The page's data, as the game finds it in its folder: the pictures, the hit
-# sound and the two Japanese faces.
+# The page's data, as the game finds it in its folder: the pictures and the
+# hit sound. The two Japanese faces come as files of their own
+# (src/kit/web/font_files.js, scripts/web.sh).
 set(hit_sound "ピチューン効果音.wav")
 set(SONABEL_PAGE_DATA
   "${SONABEL_DATA_DIR}/Resorce@/Resorce"
-  "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}"
-  "${SONABEL_GOTHIC_FONT}@/fonts/ipaexg.ttf"
-  "${SONABEL_MINCHO_FONT}@/fonts/ipaexm.ttf")
+  "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}")
 
 add_executable(sonabel src/main.cpp)
 target_link_libraries(sonabel PRIVATE sonabel_core kit_sdl)
@@ -85,12 +78,13 @@ set(web_link_options
   # SDL's sound resumes the tab's audio context at the player's first key
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json"
   -sMINIFY_HTML=0
-  # the browser's side of the desktop services
-  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js\"")
+  # the browser's side of the desktop services, and the fonts' download
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js\""
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js\"")
 foreach(entry ${SONABEL_PAGE_DATA})
   list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
 endforeach()
 target_link_options(sonabel PRIVATE ${web_link_options})
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js"
-  "${SONABEL_DATA_DIR}/Resorce/TOP.png" "${SONABEL_GOTHIC_FONT}" "${SONABEL_MINCHO_FONT}")
+  "${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js" "${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js"
+  "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png")

@@ -32,7 +32,7 @@ if [ "${1:-}" = serve ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$stage"
 fi
 
-for tool in cmake ninja emcmake python3 convert; do
+for tool in cmake ninja emcmake python3 convert gzip; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
 # emscripten's JavaScript optimiser needs Debian's acorn.
@@ -52,6 +52,10 @@ if [ -z "$data" ]; then
   cmake --build "$repo/build/web-data" --target game_data >&2
   data=$repo/build/web-data/run
 fi
+fonts=/usr/share/fonts/opentype
+for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
+  [ -f "$fonts/$f" ] || fail "$fonts/$f is missing (scripts/deps.sh installs the IPAex fonts)"
+done
 hit_sound="ピチューン効果音.wav"
 for f in Resorce/TOP.png "$hit_sound" songs/demo_song.wav songs/demo_song.mp3; do
   [ -f "$data/$f" ] || fail "the game's data lacks $f ($data)"
@@ -70,10 +74,16 @@ cmake --build "$build" >&2
 
 # ---- the folder a static host serves
 rm -rf "$stage"
-mkdir -p "$stage/songs" "$stage/licenses"
+mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses"
 cp "$repo/packaging/web/index.html" "$repo/packaging/web/README.txt" "$stage/"
 cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
 cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
+# The two Japanese faces, compressed (the page unpacks them) and plain (for
+# browsers that cannot).
+for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
+  cp "$fonts/$f" "$stage/fonts/"
+  gzip -9 -n -c "$fonts/$f" >"$stage/fonts/$(basename "$f").gz"
+done
 # The tab's icon: the middle of the title picture.
 convert "$data/Resorce/TOP.png" -gravity center -crop 480x480+0+0 +repage -resize 64x64 \
   -strip "png:$stage/icon.png"

@@ -167,8 +167,12 @@ var sonabelDesktop = (function () {
     // The game is over: the page says so and offers another game.
     ended: function (status) {
       var canvas = document.getElementById('canvas');
-      if (canvas) canvas.style.display = 'none';
       var box = element('sonabel-ended', 'div');
+      if (canvas) {
+        // In the game's place.
+        canvas.style.display = 'none';
+        if (canvas.parentNode && box.parentNode !== canvas.parentNode) canvas.parentNode.insertBefore(box, canvas);
+      }
       box.textContent = '';
       var text = document.createElement('p');
       text.textContent = status === 0 ? 'ゲームを終了しました。 The game has ended.'

@@ -64,12 +64,22 @@ set(SONABEL_PAGE_DATA
   "${SONABEL_DATA_DIR}/Resorce@/Resorce"
   "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}")
 
+# The game's two big allocations (the song's samples, the level values)
+# catch a failure and tell the player, rather than end the tab: those two
+# files keep C++ exceptions (emscripten's, in JavaScript); the rest of the
+# game throws none and needs none.
+set_source_files_properties(src/analysis/analysis.cpp src/music/wav_header.cpp PROPERTIES
+  COMPILE_OPTIONS -fexceptions)
+# The most memory the tab's game may grow to.
+set(SONABEL_WEB_MAXIMUM_MEMORY "2GB" CACHE STRING "The most memory the page's game may take")
+
 add_executable(sonabel src/main.cpp)
 target_link_libraries(sonabel PRIVATE sonabel_core kit_sdl)
 set_target_properties(sonabel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN_DIR}")
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=2GB
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=${SONABEL_WEB_MAXIMUM_MEMORY}
+  -fexceptions
   # the game's end (End, Escape on the title) ends the program, and the
   # page then says so
   -sEXIT_RUNTIME=1

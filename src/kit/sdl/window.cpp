@@ -5,6 +5,9 @@
 #include "kit/sdl/controller.h"
 #include "kit/sdl/full_screen.h"
 #include "kit/sdl/sdl_state.h"
+#ifdef __EMSCRIPTEN__
+#include "kit/web/frame_waits.h"
+#endif
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -34,6 +37,12 @@ int pump_events() {
     // Told to end from outside (Ctrl+C, SIGTERM, SIGHUP): as a closed window.
     if (end_signalled()) v.closed = true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
+#ifdef __EMSCRIPTEN__
+    // In the browser, events come in only while the tab has the thread: a
+    // loop that only pumps (waiting for a key's release) hands it back once
+    // per display frame, or it would wait for ever.
+    web::hand_back_if_due();
+#endif
     bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -13,6 +13,8 @@
 #                    here in build/web-data when not given)
 # SONABEL_WEB_BUILD  the emscripten build's folder (default build/web)
 # SONABEL_DIST_DIR   where the page and the zip go (default dist)
+# SONABEL_WEB_MAXIMUM_MEMORY  the most memory the game may take in the tab
+#                    (default 2GB; the tests make a page with less)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -68,7 +70,8 @@ emcmake cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
-  -DSONABEL_DATA_DIR="$data" >"$build.configure.log" 2>&1 \
+  -DSONABEL_DATA_DIR="$data" -DSONABEL_WEB_MAXIMUM_MEMORY="${SONABEL_WEB_MAXIMUM_MEMORY:-2GB}" \
+  >"$build.configure.log" 2>&1 \
   || { tail -n 30 "$build.configure.log" >&2; fail "configuring the web build failed"; }
 cmake --build "$build" >&2
 

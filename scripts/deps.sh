@@ -28,9 +28,18 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix dpkg-dev make xz-utils wine64 wine
 )
 
+# The browser build and its runs (scripts/web.sh, tests/web): Debian's
+# emscripten (with LLVM, binaryen and the acorn its optimiser needs),
+# chromium to play the page headless, and npm for puppeteer-core.
+web_packages=(
+  emscripten chromium
+)
+# npm comes with some builds of node itself; Debian's own is the package.
+command -v npm >/dev/null || web_packages+=(npm)
+
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}") ;;
   *) echo "usage: $0 play|test" >&2; exit 2 ;;
 esac
 

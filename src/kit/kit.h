@@ -61,6 +61,11 @@ int wait_ms(int ms);
 void sleep_ms(int ms);
 // The play clock: milliseconds of a monotonic process clock.
 int clock_ms();
+// Long work that shows nothing (the MP3 conversion) calls this between its
+// steps: where the platform needs the game's thread back to paint and play
+// (the browser's tab), it gets it for a moment once per display frame;
+// everywhere else this returns at once.
+void yield_between_frames();
 
 // ---------------------------------------------------------------- keyboard
 // 1 while the key with this scan code is held, else 0.

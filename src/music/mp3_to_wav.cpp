@@ -530,6 +530,9 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
                 if (!wait_staging_free(staging[current])) break;
             }
             if (interrupted) break;
+            // A long song takes a while: the platform may need its thread
+            // now and then (the browser, to keep its tab painted).
+            kit::yield_between_frames();
         }
     }
 

@@ -155,6 +155,8 @@ void sleep_ms(int ms) {
     }
 }
 
+void yield_between_frames() {}
+
 int clock_ms() {
     State& s = st();
     if (s.clock_fn) return s.clock_fn();

@@ -5,6 +5,9 @@
 #include "kit/sdl/controller.h"
 #include "kit/sdl/full_screen.h"
 #include "kit/sdl/sdl_state.h"
+#ifdef __EMSCRIPTEN__
+#include "kit/web/frame_waits.h"
+#endif
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -34,6 +37,12 @@ int pump_events() {
     // Told to end from outside (Ctrl+C, SIGTERM, SIGHUP): as a closed window.
     if (end_signalled()) v.closed = true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
+#ifdef __EMSCRIPTEN__
+    // In the browser, events come in only while the tab has the thread: a
+    // loop that only pumps (waiting for a key's release) hands it back once
+    // per display frame, or it would wait for ever.
+    web::hand_back_if_due();
+#endif
     bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -117,6 +126,13 @@ int init() {
     // which cannot spell the Japanese title. Numbers keep the C format.
     const char* ctype = std::setlocale(LC_CTYPE, "");
     if (!ctype || !std::strstr(ctype, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
+#ifdef __EMSCRIPTEN__
+    // The kit hands the tab back to the browser itself, once per frame at
+    // most (kit/web): SDL's own hand-back at every buffer swap would cost
+    // each of the analysis' progress frames a timer's delay, and SDL_Delay
+    // is not used in the browser.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 #endif
     std::set<std::string> libraries_before = loaded_libraries();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return fail_init("SDL_Init");

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The browser build's figures, beside the native ones on the same machine:
+# - from navigation to the title picture, on 127.0.0.1, and what the first
+#   load transfers (as served plainly, and as a compressing host sends it);
+# - the analysis of a five-minute 44.1 kHz stereo WAV in Chromium beside the
+#   native headless analysis of the same file (bench_prepare_headless);
+# - the conversion of a five-minute VBR MP3 in Chromium beside
+#   `lame --decode` of the same file;
+# - the tab's peak memory while a five-minute MP3 is converted, analysed and
+#   played.
+# A benchmark, not a test: it prints figures and judges nothing.
+#
+#   bench/web.sh
+# SONABEL_BENCH_BUILD: the native Release build (default build/release)
+# SONABEL_WEB_PAGE: the page's folder (default dist/sonabel-1.3-web, made by
+#   scripts/web.sh when missing)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${SONABEL_BENCH_BUILD:-$root/build/release}"
+page="${SONABEL_WEB_PAGE:-$root/dist/sonabel-1.3-web}"
+work="$build/web-bench"
+
+for tool in lame node npm python3; do
+  command -v "$tool" >/dev/null || { echo "bench/web.sh: $tool is missing (scripts/deps.sh test)" >&2; exit 1; }
+done
+[ -f "$page/index.html" ] || "$root/scripts/web.sh" >/dev/null
+
+# ---- the native side
+if [ ! -f "$build/build.ninja" ] || ! grep -q "SONABEL_BENCH:BOOL=ON" "$build/CMakeCache.txt"; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONABEL_TESTS=OFF -DSONABEL_BENCH=ON >/dev/null
+fi
+cmake --build "$build" --target bench_prepare_headless game_data >/dev/null
+
+# ---- puppeteer-core, as the tests have it
+mkdir -p "$work/node"
+cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$work/node/"
+[ -d "$work/node/node_modules/puppeteer-core" ] \
+  || (cd "$work/node" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+
+# ---- the songs: five minutes of the demo song's music, as a WAV and as a
+# VBR MP3
+if [ ! -f "$work/five_minutes.mp3" ]; then
+  python3 "$root/tests/web/repeat_song.py" "$build/run/songs/demo_song.wav" "$work/five_minutes.wav" 300
+  lame --quiet -V 2 "$work/five_minutes.wav" "$work/five_minutes.mp3"
+fi
+
+# ---- native figures: the headless analysis (best of three), lame --decode
+# (best of three)
+best_of_three() {
+  local best="" t
+  for _ in 1 2 3; do
+    t=$("$@")
+    if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $t < $best else 1)"; then best=$t; fi
+  done
+  echo "$best"
+}
+native_analysis() { "$build/bench_prepare_headless" "$work/five_minutes.wav" | cut -d' ' -f1; }
+lame_decode() {
+  python3 - "$work/five_minutes.mp3" "$work/lame-decode.wav" <<'EOF'
+import subprocess, sys, time
+start = time.perf_counter()
+subprocess.run(["lame", "--quiet", "--decode", sys.argv[1], sys.argv[2]], check=True)
+print(f"{time.perf_counter() - start:.6f}")
+EOF
+}
+native=$(best_of_three native_analysis)
+decode=$(best_of_three lame_decode)
+
+# ---- the browser's figures
+NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_bench E2E_ARTIFACTS="$work" \
+  node "$root/bench/web_bench.js" "$work/five_minutes.wav" "$work/five_minutes.mp3" "$native" "$decode"

@@ -1,0 +1,100 @@
+# The browser build: Debian's emscripten against the static libraries of
+# scripts/web_deps.sh, given as CMAKE_PREFIX_PATH. The same core, the SDL
+# backend for window, drawing, text and sound, and src/kit/web for the
+# browser's desktop services, fonts and frame waits. Only the game is built
+# here: its data (pictures, hit sound, demo songs) comes from the Linux
+# build's run folder (SONABEL_DATA_DIR), and scripts/web.sh puts the page
+# together.
+#
+# The game's screens are blocking frame loops on one thread; ASYNCIFY lets
+# them hand the tab back to the browser wherever they wait (a frame, a
+# sleep, the file chooser, a message).
+
+set(SONABEL_DATA_DIR "" CACHE PATH "A Linux build's run folder with the game's data")
+if(NOT SONABEL_DATA_DIR OR NOT EXISTS "${SONABEL_DATA_DIR}/Resorce/TOP.png")
+  message(FATAL_ERROR "SONABEL_DATA_DIR must be a Linux build's run folder (with Resorce/TOP.png)")
+endif()
+find_package(SDL2 CONFIG REQUIRED)
+# SDL2_image decodes PNG with its own stb_image, yet its package file asks
+# for the libpng and libjpeg targets all the same: empty ones answer it.
+foreach(target PNG::PNG JPEG::JPEG)
+  if(NOT TARGET ${target})
+    add_library(${target} INTERFACE IMPORTED)
+  endif()
+endforeach()
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+find_library(LAME_LIBRARY NAMES libmp3lame.a mp3lame REQUIRED)
+add_library(lame::mp3lame UNKNOWN IMPORTED)
+set_target_properties(lame::mp3lame PROPERTIES IMPORTED_LOCATION "${LAME_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${LAME_INCLUDE_DIR}")
+
+set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
+
+# The FFT's SSE2 code goes through emscripten's translation to WebAssembly
+# SIMD, which every browser of the last years runs.
+add_compile_options(-msse2 -msimd128)
+
+file(GLOB SONABEL_CORE_SOURCES CONFIGURE_DEPENDS
+  src/core/*.cpp src/shell/*.cpp src/music/*.cpp src/analysis/*.cpp src/field/*.cpp)
+add_library(sonabel_core STATIC ${SONABEL_CORE_SOURCES})
+target_include_directories(sonabel_core PUBLIC src)
+target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
+
+# The SDL backend without the desktop's own services (zenity, xdg-open and
+# signals; fontconfig; the Windows font lookup): src/kit/web has the
+# browser's.
+file(GLOB SONABEL_KIT_SOURCES CONFIGURE_DEPENDS
+  src/kit/common/*.cpp src/kit/sdl/*.cpp src/kit/web/*.cpp)
+list(FILTER SONABEL_KIT_SOURCES EXCLUDE REGEX
+  "/kit/sdl/(desktop|font_lookup_fontconfig|font_lookup_win)\\.cpp$")
+add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
+target_include_directories(kit_sdl PUBLIC src)
+target_link_libraries(kit_sdl PUBLIC
+  SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
+  SDL2::SDL2-static)
+
+# The page's data, as the game finds it in its folder: the pictures and the
+# hit sound. The two Japanese faces come as files of their own
+# (src/kit/web/font_files.js, scripts/web.sh).
+set(hit_sound "ピチューン効果音.wav")
+set(SONABEL_PAGE_DATA
+  "${SONABEL_DATA_DIR}/Resorce@/Resorce"
+  "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}")
+
+# The game's two big allocations (the song's samples, the level values)
+# catch a failure and tell the player, rather than end the tab: those two
+# files keep C++ exceptions (emscripten's, in JavaScript); the rest of the
+# game throws none and needs none.
+set_source_files_properties(src/analysis/analysis.cpp src/music/wav_header.cpp PROPERTIES
+  COMPILE_OPTIONS -fexceptions)
+# The most memory the tab's game may grow to.
+set(SONABEL_WEB_MAXIMUM_MEMORY "2GB" CACHE STRING "The most memory the page's game may take")
+
+add_executable(sonabel src/main.cpp)
+target_link_libraries(sonabel PRIVATE sonabel_core kit_sdl)
+set_target_properties(sonabel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN_DIR}")
+set(web_link_options
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=${SONABEL_WEB_MAXIMUM_MEMORY}
+  -fexceptions
+  # the game's end (End, Escape on the title) ends the program, and the
+  # page then says so
+  -sEXIT_RUNTIME=1
+  -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=FS
+  # SDL's sound resumes the tab's audio context at the player's first key
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json"
+  -sMINIFY_HTML=0
+  # the browser's side of the desktop services, and the fonts' download
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js\""
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js\"")
+foreach(entry ${SONABEL_PAGE_DATA})
+  list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
+endforeach()
+target_link_options(sonabel PRIVATE ${web_link_options})
+set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS
+  "${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js" "${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js"
+  "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png")

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Makes the game as a static web page: dist/sonabel-1.3-web/ and its zip.
+# Built here with Debian's emscripten against Debian's own source packages
+# of its libraries (scripts/web_deps.sh, cached). The page is only files: any
+# static web host serves it, and the player's music never leaves their tab.
+#
+#   scripts/web.sh           makes the page and the zip
+#   scripts/web.sh serve [PORT]   serves the page on 127.0.0.1 (default 8000)
+#                                 to play it in a browser (makes it first
+#                                 when it is not there)
+#
+# SONABEL_DATA_DIR   a Linux build's run folder with the game's data (made
+#                    here in build/web-data when not given)
+# SONABEL_WEB_BUILD  the emscripten build's folder (default build/web)
+# SONABEL_DIST_DIR   where the page and the zip go (default dist)
+# SONABEL_WEB_MAXIMUM_MEMORY  the most memory the game may take in the tab
+#                    (default 2GB; the tests make a page with less)
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+name=sonabel-1.3-web
+build=${SONABEL_WEB_BUILD:-$repo/build/web}
+dist=${SONABEL_DIST_DIR:-$repo/dist}
+stage=$dist/$name
+
+say() { echo "web: $*" >&2; }
+fail() { say "$*"; exit 1; }
+
+if [ "${1:-}" = serve ]; then
+  port=${2:-8000}
+  [ -f "$stage/index.html" ] || "$0" >/dev/null
+  command -v python3 >/dev/null || fail "python3 is missing"
+  echo "ソナベル: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$stage"
+fi
+
+for tool in cmake ninja emcmake python3 convert gzip; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
+done
+# emscripten's JavaScript optimiser needs Debian's acorn.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# ---- the libraries
+prefix=$("$repo/scripts/web_deps.sh")
+[ -f "$prefix/lib/libSDL2.a" ] || fail "the dependency chain has no SDL2 ($prefix)"
+
+# ---- the game's data: the same pictures, hit sound and demo songs as on
+# Linux, made by the Linux build's tools
+data=${SONABEL_DATA_DIR:-}
+if [ -z "$data" ]; then
+  say "making the game's data"
+  cmake -S "$repo" -B "$repo/build/web-data" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSONABEL_TESTS=OFF -DSONABEL_BENCH=OFF >/dev/null
+  cmake --build "$repo/build/web-data" --target game_data >&2
+  data=$repo/build/web-data/run
+fi
+fonts=/usr/share/fonts/opentype
+for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
+  [ -f "$fonts/$f" ] || fail "$fonts/$f is missing (scripts/deps.sh installs the IPAex fonts)"
+done
+hit_sound="ピチューン効果音.wav"
+for f in Resorce/TOP.png "$hit_sound" songs/demo_song.wav songs/demo_song.mp3; do
+  [ -f "$data/$f" ] || fail "the game's data lacks $f ($data)"
+done
+data=$(cd "$data" && pwd)
+
+# ---- the game
+say "building the game with emscripten"
+emcmake cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
+  -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
+  -DSONABEL_DATA_DIR="$data" -DSONABEL_WEB_MAXIMUM_MEMORY="${SONABEL_WEB_MAXIMUM_MEMORY:-2GB}" \
+  >"$build.configure.log" 2>&1 \
+  || { tail -n 30 "$build.configure.log" >&2; fail "configuring the web build failed"; }
+cmake --build "$build" >&2
+
+# ---- the folder a static host serves
+rm -rf "$stage"
+mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses"
+cp "$repo/packaging/web/index.html" "$repo/packaging/web/README.txt" "$stage/"
+cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
+cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
+# The two Japanese faces, compressed (the page unpacks them) and plain (for
+# browsers that cannot).
+for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
+  cp "$fonts/$f" "$stage/fonts/"
+  gzip -9 -n -c "$fonts/$f" >"$stage/fonts/$(basename "$f").gz"
+done
+# The tab's icon: the middle of the title picture.
+convert "$data/Resorce/TOP.png" -gravity center -crop 480x480+0+0 +repage -resize 64x64 \
+  -strip "png:$stage/icon.png"
+cp /usr/share/doc/fonts-ipaexfont-gothic/copyright "$stage/licenses/IPA_Font_License.txt"
+# The licenses of the libraries inside the game (SDL2, SDL_image with stb,
+# SDL_ttf, SDL_mixer with dr_libs, freetype, LAME), as Debian's copyright
+# files state them, and of emscripten's own run-time.
+declare -A license=([libsdl2]=SDL2 [libsdl2-image]=SDL2_image [libsdl2-ttf]=SDL2_ttf
+  [libsdl2-mixer]=SDL2_mixer [freetype]=freetype [lame]=LAME)
+for p in "${!license[@]}"; do
+  cp "$prefix/licenses/$p-copyright.txt" "$stage/licenses/${license[$p]}.txt"
+done
+cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten.txt"
+cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
+# A static host lists no folders: the licenses get a page of their own.
+{
+  echo '<!doctype html><html lang="en"><head><meta charset="utf-8"><title>Licenses</title></head><body>'
+  echo '<h1>Licenses</h1><ul>'
+  (cd "$stage/licenses" && LC_ALL=C ls *.txt) | while read -r f; do
+    echo "<li><a href=\"$f\">$f</a></li>"
+  done
+  echo '</ul></body></html>'
+} >"$stage/licenses/index.html"
+
+# ---- the zip, its entries in a fixed order with one time stamp
+zip=$dist/$name.zip
+rm -f "$zip"
+(cd "$dist" && find "$name" -print0 | LC_ALL=C sort -z | xargs -0 touch -d @1700000000 \
+  && find "$name" -type f -print0 | LC_ALL=C sort -z \
+  | LC_ALL=C.UTF-8 xargs -0 cmake -E tar cf "$zip" --format=zip "--mtime=2023-11-14 22:13:20 UTC")
+say "made $stage and $zip ($(du -k "$zip" | cut -f1) KiB)"
+echo "$stage"

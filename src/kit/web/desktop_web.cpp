@@ -1,0 +1,144 @@
+// Desktop services of the browser build: the message box is an HTML dialog
+// over the game, the open-file dialog is the browser's file chooser (the
+// chosen file is copied into the page's virtual file system and handed to
+// the game like a desktop path), and a file the game opens goes to a new
+// tab. The browser's side of these is desktop_services.js.
+//
+// In the browser these take the place of the SDL backend's Linux desktop
+// services (src/kit/sdl/desktop.cpp), which the browser build leaves out.
+// There are no signals: nothing ends the game from outside but closing the
+// tab, which ends everything at once.
+#include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+#include "kit/web/frame_waits.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+EM_JS(void, sonabel_show_message, (const char* text, const char* caption), {
+    sonabelDesktop.showMessage(UTF8ToString(text), UTF8ToString(caption));
+});
+EM_JS(int, sonabel_message_open, (), { return sonabelDesktop.messageOpen(); });
+
+EM_JS(void, sonabel_open_chooser, (const char* accept), { sonabelDesktop.openChooser(UTF8ToString(accept)); });
+EM_JS(int, sonabel_chooser_answer, (), { return sonabelDesktop.chooserAnswer(); });
+EM_JS(char*, sonabel_chosen_path, (), {
+    var path = sonabelDesktop.chosenPath();
+    var size = lengthBytesUTF8(path) + 1;
+    var out = _malloc(size);
+    if (out) stringToUTF8(path, out, size);
+    return out;
+});
+EM_JS(void, sonabel_close_chooser, (), { sonabelDesktop.closeChooser(); });
+
+EM_JS(void, sonabel_open_in_new_tab, (const char* path), {
+    var bytes;
+    try {
+        bytes = FS.readFile(UTF8ToString(path));
+    } catch (e) {
+        err('sonabel: cannot open ' + UTF8ToString(path) + ': ' + e);
+        return;
+    }
+    sonabelDesktop.openInNewTab(bytes);
+});
+
+// Keys pressed while the game itself was not looking (a message, the
+// chooser) are not presses for the next screen; a key still held stays held.
+void forget_key_presses() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+}
+
+// ".mp3,.wav" from the filters' patterns ("*.mp3", "*.wav;*.wave"); a
+// pattern that is not of that form lets every file through.
+std::string accept_list(const kit::FileFilter* filters, int count) {
+    std::string accept;
+    for (int i = 0; i < count; ++i) {
+        std::string all = filters[i].pattern ? filters[i].pattern : "";
+        std::size_t start = 0;
+        while (start <= all.size()) {
+            std::size_t end = all.find(';', start);
+            if (end == std::string::npos) end = all.size();
+            std::string p = all.substr(start, end - start);
+            while (!p.empty() && p.front() == ' ') p.erase(p.begin());
+            while (!p.empty() && p.back() == ' ') p.pop_back();
+            if (p.size() > 2 && p.compare(0, 2, "*.") == 0 && p.find_first_of("*?", 2) == std::string::npos) {
+                accept += (accept.empty() ? "" : ",") + p.substr(1);
+            } else if (!p.empty()) {
+                return "";
+            }
+            start = end + 1;
+        }
+    }
+    return accept;
+}
+
+}  // namespace
+
+namespace kit::sdl {
+void reap_children() {}
+bool end_signalled() { return false; }
+}  // namespace kit::sdl
+
+namespace kit {
+using namespace kit::sdl;
+
+int message_box(const char* text, const char* caption, unsigned) {
+    const char* t = text ? text : "";
+    const char* c = caption ? caption : "";
+    std::fprintf(stderr, "%s: %s\n", c, t);
+    std::fflush(stderr);
+    // Modal, as on the desktop: the game goes on once the player has
+    // answered. The tab paints meanwhile (the last frame stays on show).
+    sonabel_show_message(t, c);
+    while (sonabel_message_open()) web::wait_animation_frame();
+    forget_key_presses();
+    return 1;
+}
+
+bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int, unsigned) {
+    if (!filters) filter_count = 0;
+    sonabel_open_chooser(accept_list(filters, filter_count).c_str());
+    // While the chooser is up the game window keeps serving its events and
+    // showing its last frame, as on the desktop.
+    int answer = 0;
+    while ((answer = sonabel_chooser_answer()) == 0) {
+        if (pump_events() == -1) {
+            sonabel_close_chooser();
+            return false;
+        }
+        refresh_window();
+        web::wait_animation_frame();
+    }
+    forget_key_presses();
+    if (answer < 0) return false;
+    char* chosen = sonabel_chosen_path();
+    const bool ok = chosen && *chosen && file_size(chosen) >= 0;
+    if (ok) path = chosen;
+    std::free(chosen);
+    return ok;
+}
+
+void shell_open(const char* path) {
+    if (!path || !*path) return;
+    sonabel_open_in_new_tab(native_path(path).c_str());
+}
+
+// No console, no signals: a registered handler is never called.
+void set_console_ctrl_handler(int (*)(unsigned)) {}
+
+void write_error_now(const char* text) {
+    if (!text) return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace kit

@@ -1,0 +1,81 @@
+// Waiting in the browser: animation frames and short hand-backs.
+#include "kit/web/frame_waits.h"
+
+#include "kit/kit.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// requestAnimationFrame, raced by a timer: a hidden tab gets no frames, and
+// the game must not stop dead there (its clock and the music go on).
+EM_ASYNC_JS(double, sonabel_animation_frame, (), {
+    return await new Promise(function(resolve) {
+        var done = false;
+        var finish = function() {
+            if (done) return;
+            done = true;
+            resolve(performance.now());
+        };
+        requestAnimationFrame(finish);
+        setTimeout(finish, 100);
+    });
+});
+
+// A message to the page's own port comes back as the next task, with no
+// timer clamping: the browser paints in between when a frame is due.
+EM_ASYNC_JS(void, sonabel_yield_task, (), {
+    await new Promise(function(resolve) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() {
+            channel.port1.close();
+            resolve();
+        };
+        channel.port2.postMessage(0);
+    });
+});
+
+EM_JS(void, sonabel_progress_frame_shown, (), {
+    if (typeof Module['onProgressFrameShown'] === 'function') Module['onProgressFrameShown'](Module['canvas']);
+});
+
+double hand_back_ms = 0.0;
+bool progress_frame_unseen = false;
+// One display period of a 60 Hz display: the browser paints at most this
+// often anyway.
+constexpr double HAND_BACK_PERIOD_MS = 1000.0 / 60.0;
+
+}  // namespace
+
+namespace kit::web {
+
+void sleep(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0));
+    hand_back_ms = emscripten_get_now();
+}
+
+void note_progress_frame_shown() { progress_frame_unseen = true; }
+
+double wait_animation_frame() {
+    progress_frame_unseen = false;  // the tab has painted it by now
+    const double now = sonabel_animation_frame();
+    hand_back_ms = now;
+    return now;
+}
+
+void hand_back_if_due() {
+    const double now = emscripten_get_now();
+    if (now - hand_back_ms < HAND_BACK_PERIOD_MS) return;
+    if (progress_frame_unseen) {
+        progress_frame_unseen = false;
+        sonabel_progress_frame_shown();
+    }
+    sonabel_yield_task();
+    hand_back_ms = emscripten_get_now();
+}
+
+}  // namespace kit::web
+
+namespace kit {
+void yield_between_frames() { web::hand_back_if_due(); }
+}  // namespace kit

@@ -1,0 +1,26 @@
+// Waiting in the browser: the game's loops block (ASYNCIFY), and every wait
+// hands the tab back to the browser so that it can paint, play and take
+// input meanwhile.
+#pragma once
+
+namespace kit::web {
+
+// Waits for the browser's next animation frame (or 100 ms, in a hidden tab
+// that gets none) and returns its time in milliseconds (performance.now).
+double wait_animation_frame();
+
+// Sleeps ms milliseconds on a timer, the tab the browser's meanwhile.
+void sleep(int ms);
+
+// Hands the tab back to the browser for a moment (no timer delay) when a
+// display period has passed since it last got it here or at a frame;
+// returns at once otherwise. For work that runs for longer than a frame
+// without presenting: the analysis' progress frames, the MP3 conversion.
+void hand_back_if_due();
+
+// A progress frame went to the canvas: the page may look at it (its
+// Module.onProgressFrameShown(canvas), for tests) at the next hand-back,
+// while the canvas still holds it.
+void note_progress_frame_shown();
+
+}  // namespace kit::web

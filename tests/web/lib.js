@@ -1,0 +1,297 @@
+// The browser runs' helpers: the page served on 127.0.0.1, Debian's chromium
+// headless through puppeteer-core, keys, screenshots checked by the Linux
+// runs' own screen checks (tests/e2e/shot.py), and the page's virtual file
+// system.
+//
+// Every wait has a generous limit and ends the run at once with its reason;
+// nothing here waits for a click.
+//
+// Environment: WEB_PAGE (the page's folder), E2E_NAME and E2E_ARTIFACTS
+// (where the screenshots go), CHROMIUM (default /usr/bin/chromium).
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const HERE = __dirname;
+const SHOT_PY = path.join(HERE, '..', 'e2e', 'shot.py');
+const PAGE_DIR = process.env.WEB_PAGE || '';
+const NAME = process.env.E2E_NAME || path.basename(process.argv[1], '.js');
+const ARTIFACTS = path.join(process.env.E2E_ARTIFACTS || path.join(os.tmpdir(), 'sonabel-web'), NAME);
+
+const started = Date.now();
+function log(text) {
+  process.stderr.write(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${text}\n`);
+}
+
+let cleanups = [];
+async function cleanUp() {
+  const list = cleanups.reverse();
+  cleanups = [];
+  for (const c of list) {
+    try { await c(); } catch (e) { /* already gone */ }
+  }
+}
+
+function fail(text) {
+  const e = new Error(text);
+  e.runFailure = true;
+  throw e;
+}
+
+// Runs the body of a test; a failure ends it at once with its reason and the
+// browser's console written next to the screenshots.
+function run(body) {
+  fs.rmSync(ARTIFACTS, { recursive: true, force: true });
+  fs.mkdirSync(ARTIFACTS, { recursive: true });
+  const timer = setTimeout(() => {
+    log('FAIL: the run took longer than its own limit of 500 s');
+    process.exit(1);
+  }, 500000);
+  body().then(async () => {
+    clearTimeout(timer);
+    await cleanUp();
+    log('PASS');
+    process.exit(0);
+  }, async (e) => {
+    clearTimeout(timer);
+    log(`FAIL: ${e.runFailure ? e.message : e.stack}`);
+    await cleanUp();
+    process.exit(1);
+  });
+}
+
+const MIME = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.mp3': 'audio/mpeg',
+  '.wav': 'audio/wav', '.png': 'image/png',
+};
+
+// A static server of the page's folder on 127.0.0.1, as any static host
+// serves it (no special headers). bytes counts what it sent.
+async function serve(root = PAGE_DIR) {
+  if (!root || !fs.existsSync(path.join(root, 'index.html'))) fail(`no page to serve in "${root}" (WEB_PAGE)`);
+  const stats = { bytes: 0, requests: [] };
+  const server = http.createServer((req, res) => {
+    let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(root, path.normalize(rel));
+    stats.requests.push(rel);
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    stats.bytes += body.length;
+    res.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length });
+    res.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  cleanups.push(() => new Promise((resolve) => server.close(resolve)));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  log(`serving ${root} at ${url}`);
+  return { url, stats };
+}
+
+// Debian's chromium, headless, with a profile of its own for this run.
+async function launch() {
+  const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+  if (!fs.existsSync(chromium)) fail(`${chromium} is missing (scripts/deps.sh test installs chromium)`);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sonabel-chromium-'));
+  cleanups.push(() => fs.rmSync(profile, { recursive: true, force: true }));
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    protocolTimeout: 120000,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'],
+    defaultViewport: { width: 640, height: 600, deviceScaleFactor: 1 },
+  });
+  cleanups.push(() => browser.close());
+  return browser;
+}
+
+// Opens the game: console errors and uncaught errors of the page are kept
+// in `problems` (a run checks it at the end); the console goes to a file.
+async function openGame(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  const consoleLog = fs.createWriteStream(path.join(ARTIFACTS, 'console.txt'));
+  page.on('console', (m) => {
+    consoleLog.write(`${m.type()}: ${m.text()}\n`);
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => {
+    consoleLog.write(`pageerror: ${e.message}\n`);
+    problems.push(`page error: ${e.message}`);
+  });
+  page.on('requestfailed', (r) => {
+    if (r.url().startsWith(url)) problems.push(`request failed: ${r.url()}`);
+  });
+  const navigated = Date.now();
+  await page.goto(url, { waitUntil: 'load', timeout: 60000 });
+  return { page, problems, navigated };
+}
+
+function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
+
+// Holds a key for a moment (the game looks at held keys once a frame).
+async function key(page, name, holdMs = 100) {
+  await page.keyboard.down(name);
+  await sleep(holdMs);
+  await page.keyboard.up(name);
+}
+
+// The canvas as the player sees it, as a 640 x 480 PPM for shot.py.
+async function grab(page, ppmPath) {
+  const canvas = await page.$('#canvas');
+  if (!canvas) return false;
+  const box = await canvas.boundingBox();
+  if (!box || Math.round(box.width) !== 640 || Math.round(box.height) !== 480) return false;
+  const png = await canvas.screenshot({ type: 'png' });
+  execFileSync('convert', ['png:-', `ppm:${ppmPath}`], { input: png });
+  return true;
+}
+
+function keepPng(ppmPath, name) {
+  execFileSync('convert', [ppmPath, path.join(ARTIFACTS, `${name}.png`)]);
+}
+
+function shot(args) {
+  try {
+    return { ok: true, out: execFileSync('python3', [SHOT_PY, ...args], { encoding: 'utf8' }).trim() };
+  } catch (e) {
+    return { ok: false, out: `${e.stdout || ''}${e.stderr || ''}`.trim() };
+  }
+}
+
+// Waits until the canvas shows SCREEN (shot.py's screens); keeps the shot.
+async function waitScreen(page, name, timeoutS, screen, arg) {
+  const end = Date.now() + timeoutS * 1000;
+  const poll = path.join(ARTIFACTS, 'poll.ppm');
+  let out = 'no screenshot';
+  for (;;) {
+    if (await gameEnded(page)) fail(`the game ended while waiting for the ${screen} screen`);
+    if (await grab(page, poll)) {
+      const r = shot(['check', poll, screen, ...(arg ? [arg] : [])]);
+      out = r.out;
+      if (r.ok) {
+        fs.renameSync(poll, path.join(ARTIFACTS, `${name}.ppm`));
+        keepPng(path.join(ARTIFACTS, `${name}.ppm`), name);
+        log(`screen: ${screen}${arg ? ` (${arg})` : ''}`);
+        return;
+      }
+    }
+    if (Date.now() >= end) {
+      if (fs.existsSync(poll)) keepPng(poll, `${name}-NOT-FOUND`);
+      fail(`no ${screen} screen${arg ? ` (${arg})` : ''} within ${timeoutS} s: ${out}`);
+    }
+    await sleep(50);
+  }
+}
+
+// Moves the cursor of the menu or the difficulty screen to ITEM by taps,
+// looking after each one.
+async function moveCursor(page, screen, item, keyName) {
+  const poll = path.join(ARTIFACTS, 'cursor.ppm');
+  let at = 'no screenshot';
+  for (let tap = 0; tap < 80; tap++) {
+    if (await grab(page, poll)) at = shot(['cursor', poll, screen]).out;
+    if (at === String(item)) {
+      log(`cursor on item ${item} of the ${screen} after ${tap} taps`);
+      return;
+    }
+    await key(page, keyName, 40);
+  }
+  fail(`the ${screen} cursor did not reach item ${item} (last seen on ${at})`);
+}
+
+async function waitFor(what, timeoutS, probe) {
+  const end = Date.now() + timeoutS * 1000;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() >= end) fail(`${what} did not happen within ${timeoutS} s`);
+    await sleep(50);
+  }
+}
+
+async function gameEnded(page) {
+  return page.evaluate(() => {
+    const e = document.getElementById('sonabel-ended');
+    return !!e && e.style.display !== 'none';
+  });
+}
+
+// A file of the page's virtual file system, or null.
+async function readGameFile(page, file) {
+  const b64 = await page.evaluate((f) => {
+    try {
+      const bytes = Module.FS.readFile(f);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    } catch (e) {
+      return null;
+    }
+  }, file);
+  return b64 === null ? null : Buffer.from(b64, 'base64');
+}
+
+async function gameFileExists(page, file) {
+  return page.evaluate((f) => {
+    try { Module.FS.stat(f); return true; } catch (e) { return false; }
+  }, file);
+}
+
+// The message dialog's text, or null while none is open.
+async function messageText(page) {
+  return page.evaluate(() => {
+    const d = document.getElementById('sonabel-message');
+    if (!d || !d.open) return null;
+    const c = d.querySelector('.caption');
+    const t = d.querySelector('.text');
+    return { caption: c ? c.textContent : '', text: t ? t.textContent : '' };
+  });
+}
+
+// Music Select with the chooser answered by `file` (a path), or cancelled
+// when file is null.
+async function chooseWith(page, file, pressKey) {
+  const chooser = page.waitForFileChooser({ timeout: 30000 });
+  await pressKey();
+  let c;
+  try {
+    c = await chooser;
+  } catch (e) {
+    fail(`no file chooser opened: ${e.message}`);
+  }
+  if (c.isMultiple()) fail('the chooser takes several files');
+  const accept = await page.evaluate(() => {
+    const i = document.getElementById('sonabel-chooser');
+    return i ? i.accept : null;
+  });
+  if (file === null) {
+    await c.cancel();
+    log('chooser cancelled');
+  } else {
+    await c.accept([file]);
+    log(`chooser answered with ${path.basename(file)}`);
+  }
+  return accept;
+}
+
+function expectNoProblems(problems) {
+  if (problems.length) fail(`the page reported:\n  ${problems.join('\n  ')}`);
+}
+
+module.exports = {
+  ARTIFACTS, HERE, log, fail, run, serve, launch, openGame, sleep, key, grab, keepPng, shot, waitScreen,
+  moveCursor, waitFor, gameEnded, readGameFile, gameFileExists, messageText, chooseWith, expectNoProblems,
+};

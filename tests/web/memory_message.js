@@ -1,0 +1,45 @@
+// A song too long for the memory the tab gives the game: the page built with
+// little of it (100 MB) takes a ten-minute MP3, converts it, and then cannot
+// hold its samples. The player gets the game's own message in the page's
+// dialog, not a crashed tab; the temporary WAV is gone; once the message is
+// dismissed the game ends, and the page says it ended with an error. No
+// error in the console.
+//
+// usage: node memory_message.js TEN_MINUTES.mp3 SMALL_PAGE_FOLDER
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const w = require('./lib');
+
+const [source, smallPage] = process.argv.slice(2);
+
+w.run(async () => {
+  if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
+  const song = path.join(w.ARTIFACTS, 'ten minutes.mp3');
+  fs.copyFileSync(source, song);
+  const { url } = await w.serve(smallPage);
+  const browser = await w.launch();
+  const { page, problems } = await w.openGame(browser, url);
+
+  await w.waitScreen(page, 'title', 60, 'title');
+  await w.key(page, 'Enter');
+  await w.waitScreen(page, 'menu', 15, 'menu');
+  await w.chooseWith(page, song, () => w.key(page, 'Enter'));
+  await w.waitScreen(page, 'difficulty', 30, 'difficulty', '0');
+  await w.key(page, 'Enter');
+
+  const box = await w.waitFor('the game\'s message', 300, () => w.messageText(page));
+  await page.screenshot({ path: path.join(w.ARTIFACTS, 'message.png') });
+  if (box.caption !== 'ソナベル ver1.3' || box.text !== 'メモリが確保できません') {
+    w.fail(`the message is "${box.caption}": "${box.text}"`);
+  }
+  const cwd = await page.evaluate(() => Module.FS.cwd());
+  if (await w.gameFileExists(page, path.posix.join(cwd, 'ten minutes.wav'))) {
+    w.fail('the temporary WAV is still in the tab while the message is up');
+  }
+  await w.key(page, 'Enter');
+  await w.waitFor('the page saying the game has ended', 30, () => w.gameEnded(page));
+  const ended = await page.evaluate(() => document.getElementById('sonabel-ended').textContent);
+  if (!/エラー/.test(ended)) w.fail(`the ended page says "${ended}", not that the game ended with an error`);
+  w.expectNoProblems(problems);
+});

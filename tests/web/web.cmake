@@ -1,0 +1,86 @@
+# The game as a web page, end to end: scripts/web.sh makes the page (the
+# libraries from the cached emscripten chain, the data from this build's run
+# folder; the emscripten build in web-game), puppeteer-core from npm (pinned
+# by package-lock.json, installed into this build folder, never a browser
+# download) drives Debian's chromium headless, and each run serves the page
+# on 127.0.0.1 and plays it.
+
+set(SONABEL_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(SONABEL_WEB_PAGE "${CMAKE_BINARY_DIR}/dist/sonabel-1.3-web")
+set(SONABEL_WEB_NODE "${CMAKE_BINARY_DIR}/web-node")
+set(SONABEL_WEB_SONGS "${CMAKE_BINARY_DIR}/web-songs")
+
+# The desktop game's share page, which the page's must equal.
+add_executable(share_page_of "${SONABEL_WEB_DIR}/share_page_of.cc")
+target_link_libraries(share_page_of PRIVATE sonabel_core kit_headless)
+set_target_properties(share_page_of PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+
+# A new machine builds the dependency chain first (about a quarter of an
+# hour on two busy cores); later runs take it from the cache.
+add_test(NAME web_page
+  COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/web.sh")
+set_tests_properties(web_page PROPERTIES
+  ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WEB_BUILD=${CMAKE_BINARY_DIR}/web-game;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist"
+  FIXTURES_SETUP web_page
+  RUN_SERIAL TRUE
+  TIMEOUT 3000
+  LABELS web)
+
+# The same page with little memory for the game, where a ten-minute song's
+# samples cannot fit.
+add_test(NAME web_small_page
+  COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/web.sh")
+set_tests_properties(web_small_page PROPERTIES
+  ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WEB_BUILD=${CMAKE_BINARY_DIR}/web-game-small;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist-small;SONABEL_WEB_MAXIMUM_MEMORY=100MB"
+  FIXTURES_SETUP web_small_page
+  FIXTURES_REQUIRED web_page
+  RUN_SERIAL TRUE
+  TIMEOUT 1800
+  LABELS web)
+
+add_test(NAME web_puppeteer
+  COMMAND bash -c "mkdir -p \"$1\" && cp \"$2/package.json\" \"$2/package-lock.json\" \"$1/\" && cd \"$1\" && npm ci --no-audit --no-fund --ignore-scripts"
+    _ "${SONABEL_WEB_NODE}" "${SONABEL_WEB_DIR}")
+set_tests_properties(web_puppeteer PROPERTIES
+  FIXTURES_SETUP web_puppeteer
+  TIMEOUT 600
+  LABELS web)
+
+# The songs: a tune that an idle ship survives on Easy, as an MP3; a WAV at
+# 48 kHz; ten minutes of the demo song as a VBR MP3.
+add_test(NAME web_songs
+  COMMAND bash -c "mkdir -p \"$1\" && python3 \"$2/make_song.py\" \"$1/scissors.wav\" --kind scissors --seconds 8 && lame --quiet -b 320 \"$1/scissors.wav\" \"$1/scissors.mp3\" && python3 \"$2/make_song.py\" \"$1/48k.wav\" --kind tune --seconds 2 --rate 48000 && python3 \"$3/repeat_song.py\" \"$4\" \"$1/ten.wav\" 600 && lame --quiet -V 2 \"$1/ten.wav\" \"$1/ten.mp3\" && rm \"$1/ten.wav\""
+    _ "${SONABEL_WEB_SONGS}" "${CMAKE_SOURCE_DIR}/tests/e2e" "${SONABEL_WEB_DIR}" "${SONABEL_RUN_DIR}/songs/demo_song.wav")
+set_tests_properties(web_songs PROPERTIES
+  FIXTURES_SETUP web_songs
+  TIMEOUT 300
+  LABELS web)
+
+# name | script | arguments, one per field
+set(SONABEL_WEB_RUNS
+  "full_cycle_mp3|full_cycle_mp3.js|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
+  "refused_wav|refused_wav.js|${SONABEL_WEB_SONGS}/48k.wav"
+  "cancel_and_end|cancel_and_end.js"
+  "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3"
+  "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3|${CMAKE_BINARY_DIR}/dist-small/sonabel-1.3-web")
+foreach(run ${SONABEL_WEB_RUNS})
+  string(REPLACE "|" ";" fields "${run}")
+  list(GET fields 0 name)
+  list(GET fields 1 script)
+  set(args)
+  list(LENGTH fields count)
+  if(count GREATER 2)
+    list(SUBLIST fields 2 -1 args)
+  endif()
+  add_test(NAME web_${name}
+    COMMAND node "${SONABEL_WEB_DIR}/${script}" ${args}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  # One at a time: chromium and the game's frame loop want both cores.
+  set_tests_properties(web_${name} PROPERTIES
+    ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE};E2E_NAME=web_${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
+    FIXTURES_REQUIRED "web_page;web_puppeteer;web_songs"
+    RUN_SERIAL TRUE
+    TIMEOUT 600
+    LABELS "e2e;web")
+endforeach()
+set_property(TEST web_memory_message APPEND PROPERTY FIXTURES_REQUIRED web_small_page)

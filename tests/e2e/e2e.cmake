@@ -56,7 +56,10 @@ set(SONABEL_E2E_RUNS
   "share_page_unwritable|share_page_unwritable.sh|"
   "escape_in_pause|escape_in_pause.sh|"
   "full_screen|full_screen.sh|"
-  "controller_play|controller_play.sh|")
+  "controller_play|controller_play.sh|"
+  "held_keys|held_keys.sh|"
+  "long_mp3_on_movie|long_song.sh|mp3"
+  "long_wav_on_movie|long_song.sh|wav")
 
 foreach(run ${SONABEL_E2E_RUNS})
   string(REPLACE "|" ";" fields "${run}")

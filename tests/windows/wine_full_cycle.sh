@@ -15,10 +15,12 @@ wine_setup
 
 command -v lame >/dev/null || skip "lame is missing (scripts/deps.sh test installs it)"
 mkdir -p "$E2E_DIR/music"
-make_mp3 "曲.mp3" --kind tune --seconds 8
+# Both plays run to the end of their music; twenty-five seconds keep each on
+# the screen through many looks of a busy machine.
+make_mp3 "曲.mp3" --kind tune --seconds 25
 mv "$RUN/曲.mp3" "$E2E_DIR/music/"
 # The green scissors never cross a ship that is not steered.
-make_song "scissors.wav" --kind scissors --seconds 8
+make_song "scissors.wav" --kind scissors --seconds 25
 mv "$RUN/scissors.wav" "$E2E_DIR/music/"
 start_game
 
@@ -50,7 +52,7 @@ if ! python3 "$WIN_HERE/same_samples.py" "$RUN/曲.wav" "$E2E_DIR/reference.wav"
     [ -z "$E2E_KEEP" ] || cp "$RUN/曲.wav" "$E2E_DIR/reference.wav" "$E2E_DIR/music/曲.mp3" "$E2E_KEEP/"
     fail "the converted WAV does not hold LAME's samples of the MP3"
 fi
-wait_screen result-mp3 90 result noshare
+wait_screen result-mp3 120 result noshare
 key Return
 
 choose_song "$(winpath "$E2E_DIR/music")\\scissors.wav" wav
@@ -58,7 +60,7 @@ choose_song "$(winpath "$E2E_DIR/music")\\scissors.wav" wav
 move_cursor difficulty 2 Right
 key Return 0.1
 wait_screen play-wav 60 play
-wait_screen result-wav 90 result share
+wait_screen result-wav 120 result share
 key space
 wait_file "$RUN/Twitter.html" 10 || fail "no Twitter.html after Space"
 grep -q '【ソナベル】scissors.wav Normal スコア:5000 #ソナベル' "$RUN/Twitter.html" ||

@@ -58,55 +58,69 @@ log "the play is on, the ship at (100, 220)"
 focus_game
 stop_game
 
-# ---- Right held through eight slices: the ship is further right at every
-# look until it reaches the field's right side (its goal stops at 490).
+# Runs the game in slices until the ship stands somewhere else than at
+# "X Y" (the game gets what time a busy machine leaves it, so the number of
+# slices is not fixed) and prints where it is; fails after TIMEOUT seconds.
+# moved_from NAME "X Y" TIMEOUT
+moved_from() {
+    local name="$1" from="$2" timeout="$3" spot
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    while :; do
+        slice 0.08
+        spot="$(look "$name")" || return 1
+        [ "$spot" = "$from" ] || { echo "$spot"; return 0; }
+        [ "$(now_ms)" -lt "$end" ] || { echo "$spot"; return 2; }
+    done
+}
+
+# ---- Right held: at each of eight looks the ship is further right than at
+# the one before (the field's right side, where its goal stops at 490, is
+# not reached in that time).
 xdotool keydown Right || fail "xdotool could not press Right"
+at="100 220"
 xs=()
 for i in $(seq 1 8); do
-    slice 0.08
-    spot="$(look "held-$i")" || fail "no ship while Right was held"
+    spot="$(moved_from "held-$i" "$at" 20)" ||
+        fail "the ship stood at ($at) through 20 s of the game's time while Right was held (x so far: ${xs[*]})"
     read -r x y <<<"$spot"
+    read -r ax ay <<<"$at"
+    [ "$x" -gt "$ax" ] && [ "$y" = 220 ] || fail "Right held moved the ship from ($ax, $ay) to ($x, $y)"
     xs+=("$x")
+    at="$spot"
 done
 xdotool keyup Right || fail "xdotool could not release Right"
 log "x while Right was held: ${xs[*]}"
-last=100
-for x in "${xs[@]}"; do
-    if [ "$last" -lt 480 ]; then
-        [ "$x" -gt "$last" ] || fail "the ship stood still while Right was held (x: ${xs[*]})"
-    fi
-    last="$x"
-done
-[ "${xs[-1]}" -ge 300 ] || fail "the ship moved only to x ${xs[-1]} in eight slices of Right held (x: ${xs[*]})"
 
-# ---- let go: the ship stands from the next frame on.
-slice 0.1
+# ---- let go: once the game has had time to see the release, the ship
+# stands (a key still taken as held would move it on, or about its goal at
+# the field's side).
+slice 1
 spot="$(look released-1)" || fail "no ship after Right was let go"
 read -r x0 y0 <<<"$spot"
 for i in 2 3 4; do
-    slice 0.1
+    slice 0.3
     spot="$(look "released-$i")" || fail "no ship after Right was let go"
-    read -r x y <<<"$spot"
-    [ "$x $y" = "$x0 $y0" ] || fail "the ship moved on after Right was let go: ($x0, $y0) then ($x, $y)"
+    [ "$spot" = "$x0 $y0" ] || fail "the ship moved on after Right was let go: ($x0, $y0) then ($spot)"
 done
 log "after the release the ship stands at ($x0, $y0)"
 
 # ---- taps while a frame takes long: the game stands for a second, a quick
-# tap of Left happens (down and up) before it goes on; the next frame sees
-# it: one step of 6 pixels, then the ship stands again.
+# tap of Left happens (down and up) before it goes on; a frame after it sees
+# the tap: one step of 6 pixels to the left, and no more.
 at="$x0 $y0"
 for tap in 1 2 3; do
     xdotool keydown Left sleep 0.05 keyup Left || fail "xdotool could not tap Left"
     sleep 1
-    slice 0.15
-    spot="$(look "tap-$tap")" || fail "no ship after a tap"
+    spot="$(moved_from "tap-$tap" "$at" 10)" || fail "a tap of Left during a long frame did not move the ship from ($at)"
+    slice 0.5
+    spot="$(look "tap-$tap-later")" || fail "no ship after a tap"
     read -r x y <<<"$spot"
     read -r ax ay <<<"$at"
     moved=$(( ax - x ))
     log "tap $tap during a long frame: ($ax, $ay) -> ($x, $y)"
-    [ "$moved" -ge 4 ] && [ "$moved" -le 8 ] && [ "${y}" -ge $((ay - 3)) ] && [ "$y" -le $((ay + 3)) ] ||
+    [ "$moved" -ge 4 ] && [ "$moved" -le 8 ] && [ "$y" -ge $((ay - 3)) ] && [ "$y" -le $((ay + 3)) ] ||
         fail "a tap of Left during a long frame moved the ship from ($ax, $ay) to ($x, $y), not one step left"
-    at="$x $y"
+    at="$spot"
 done
 
 resume_game

@@ -164,7 +164,27 @@ answer_dialog() {
 
 dialog_calls() { wc -l < "$E2E_DIR/zenity.log" | tr -d ' '; }
 
+# Starts the game in the run folder and waits for its window. On this
+# shared machine a game now and then cannot open its connection to the X
+# server that every tool of the run reaches (SDL then tries Wayland); such a
+# start is logged, kept with the evidence and made again, up to three times.
 start_game() {
+    local attempt
+    for attempt in 1 2 3; do
+        launch_game
+        E2E_X_RETRY=1
+        wait_game_window && { E2E_X_RETRY=""; return 0; }
+        E2E_X_RETRY=""
+        log "start $attempt: the game could not reach the X server $DISPLAY, which answers the run's tools (screen $(timeout 10 xdotool getdisplaygeometry 2>&1)); starting it again"
+        kill -TERM "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+        E2E_GAME_PID=""
+        cp "$E2E_DIR/game.err" "$E2E_DIR/game-start-$attempt.log"
+    done
+    fail "the game could not reach the X server $DISPLAY in three starts"
+}
+
+launch_game() {
     (
         cd "$RUN" || exit 1
         export PATH="$E2E_HERE/bin:$PATH"
@@ -178,7 +198,6 @@ start_game() {
         exec ./sonabel >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" </dev/null
     ) &
     E2E_GAME_PID=$!
-    wait_game_window
 }
 
 # Window ids. xwininfo and import ask for a click on the screen when the
@@ -228,10 +247,14 @@ wait_game_window() {
     E2E_WINDOW=""
     local end=$(( $(now_ms) + 60000 )) found=""
     while :; do
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
         # SDL tries Wayland only when the X server could not be reached.
         if grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null; then
+            [ -z "${E2E_X_RETRY:-}" ] || return 3
             fail "the game could not reach the X server $DISPLAY (Xvfb $E2E_XVFB_PID $(kill -0 "$E2E_XVFB_PID" 2>/dev/null && echo running || echo gone); screen seen now: '$(timeout 10 xdotool getdisplaygeometry 2>&1)')"
+        fi
+        if ! game_running; then
+            [ -n "${E2E_X_RETRY:-}" ] && grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null && return 3
+            fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
         fi
         found="$(find_game_window)" || found=""
         if [ -n "$found" ] && [ "$found" = "$E2E_WINDOW" ]; then

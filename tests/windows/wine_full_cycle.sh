@@ -28,8 +28,7 @@ start_game
 choose_song() {
     local path="$1" dialog
     wait_screen "title-$2" 90 title
-    key Return
-    wait_screen "menu-$2" 20 menu
+    title_to_menu "menu-$2"
     key Return
     dialog="$(wait_wine_window 60)" || fail "no file dialog"
     log "file dialog $dialog: $(window_title "$dialog")"
@@ -74,8 +73,7 @@ log "the opener got: $(cat "$E2E_DIR/xdg-open.log")"
 [ "$(cat "$E2E_DIR/xdg-open.log")" = "file://$(readlink -f "$RUN")/Twitter.html" ] || fail "the opener got another file: $(cat "$E2E_DIR/xdg-open.log")"
 
 wait_screen title-again 20 title
-key Return
-wait_screen menu-again 20 menu
+title_to_menu menu-again
 move_cursor menu 2 Down
 key Return
 expect_exit 0 60

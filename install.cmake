@@ -100,6 +100,13 @@ if(SONABEL_TESTS)
     RUN_SERIAL TRUE
     TIMEOUT 2400
     SKIP_RETURN_CODE 77)
+  # ... and it never touches a sonabel package that it did not install.
+  add_test(NAME deb_package_leaves_an_installed_sonabel_alone
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/deb_package_leaves_others.sh" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(deb_package_leaves_an_installed_sonabel_alone PROPERTIES
+    RUN_SERIAL TRUE
+    TIMEOUT 300
+    SKIP_RETURN_CODE 77)
 
   # The Windows desktop services compile (and link) with the mingw-w64 cross
   # compiler.

@@ -28,6 +28,9 @@ target_link_libraries(bench_analysis_memory PRIVATE sonabel_core kit_headless)
 add_executable(bench_prepare_window "${CMAKE_CURRENT_LIST_DIR}/prepare_window.cpp")
 target_include_directories(bench_prepare_window PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(bench_prepare_window PRIVATE sonabel_core kit_sdl benchmark::benchmark)
+# The game's calls of kit::wait_ms go through the benchmark's measuring
+# wrapper (the waits of a preparation are measured, not assumed).
+target_link_options(bench_prepare_window PRIVATE "LINKER:--wrap=_ZN3kit7wait_msEi")
 add_executable(bench_prepare_headless "${CMAKE_CURRENT_LIST_DIR}/prepare_headless.cpp")
 target_include_directories(bench_prepare_headless PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(bench_prepare_headless PRIVATE sonabel_core kit_headless)

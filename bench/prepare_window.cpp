@@ -9,8 +9,13 @@
 // Every preparation runs in a fresh process of this program (as the game's
 // first analysis would), which then plays three seconds of the song with
 // play frames; that process's peak resident memory is reported beside the
-// song's data size.
+// song's data size. Each process names the renderer it got and whether it
+// presented with vsync (for the play frames, and while the progress frames
+// came), and measures the waits of the preparation (the second after an
+// MP3's conversion), which the MP3 ratio leaves out. At the end every target
+// is said to hold or not.
 //   bench_prepare_window [Google Benchmark flags]
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,10 +54,40 @@ double now_s() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Seconds spent in the kit's wait_ms (see the wrapper below).
+double waited_seconds = 0;
+
+}  // namespace
+
+// The link (bench.cmake) sends the game's calls of kit::wait_ms here, so
+// that the waits inside a preparation are measured where they happen.
+extern "C" int __real__ZN3kit7wait_msEi(int ms);
+extern "C" int __wrap__ZN3kit7wait_msEi(int ms) {
+    const double start = now_s();
+    const int result = __real__ZN3kit7wait_msEi(ms);
+    waited_seconds += now_s() - start;
+    return result;
+}
+
+namespace {
+
+// The renderer of the game's window and whether it presents with vsync now.
+std::string renderer_now(bool* vsync) {
+    SDL_Renderer* renderer = SDL_GetRenderer(reinterpret_cast<SDL_Window*>(kit::main_window()));
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) {
+        *vsync = false;
+        return "unknown";
+    }
+    *vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return info.name;
+}
+
 // ------------------------------------------------------------ the child
 // One preparation in the real window, as the game does it after the
 // difficulty screen; then a few seconds of play. Writes
-// "seconds records levels data_bytes" to standard output.
+// "seconds records levels data_bytes played waited renderer vsync_play
+// vsync_progress refresh" to standard output.
 int child_prepare(const char* song, const char* work_folder) {
     if (chdir(work_folder) != 0) return 3;  // the converted WAV goes here
     kit::set_window_mode(true);
@@ -66,13 +101,25 @@ int child_prepare(const char* song, const char* work_folder) {
     kit::draw_text(280, 200, "Normal", kit::pack_color(255, 255, 255), 0);
     kit::present();
 
+    bool vsync_play = false, vsync_progress = false;
+    const std::string renderer = renderer_now(&vsync_play);
+    SDL_DisplayMode mode{};
+    const int refresh =
+        SDL_GetWindowDisplayMode(reinterpret_cast<SDL_Window*>(kit::main_window()), &mode) == 0 ? mode.refresh_rate
+                                                                                              : 0;
+
     game.ene = static_cast<Bullet*>(std::malloc(10000 * sizeof(Bullet)));
     chosen_path_buffer = song;
     chosen_path = chosen_path_buffer.c_str();
+    waited_seconds = 0;
     double start = now_s();
     bool made = analyze_music();
     double seconds = now_s() - start;
+    const double waited = waited_seconds;
     if (!made) return 5;
+    // The last progress frame is out and no play frame yet: vsync as the
+    // progress frames had it.
+    renderer_now(&vsync_progress);
     const long long data_bytes = data_size;
 
     // The play's first seconds: the music plays while frames are drawn.
@@ -88,7 +135,8 @@ int child_prepare(const char* song, const char* work_folder) {
     kit::stop_sound(game.music_sound);
     if (game.wav_is_temporary) std::remove(game.wav_path.c_str());
     kit::shutdown();
-    std::printf("%.6f %d %d %lld %d\n", seconds, game.ene_count, game.bar_count, data_bytes, played ? 1 : 0);
+    std::printf("%.6f %d %d %lld %d %.6f %s %d %d %d\n", seconds, game.ene_count, game.bar_count, data_bytes,
+                played ? 1 : 0, waited, renderer.c_str(), vsync_play ? 1 : 0, vsync_progress ? 1 : 0, refresh);
     return 0;
 }
 
@@ -167,6 +215,10 @@ Songs& songs() {
 // Mean seconds of each benchmark's iterations, for the ratios at the end.
 std::map<std::string, std::vector<double>> times;
 std::map<std::string, double> peak_over_data_mib;
+// The waits measured inside each window preparation, seconds.
+std::map<std::string, std::vector<double>> waits;
+// What the window runs presented with: "renderer, vsync ..." per benchmark.
+std::map<std::string, std::string> presented_with;
 
 double mean(const std::vector<double>& v) {
     double sum = 0;
@@ -181,10 +233,12 @@ void prepare_in_window(benchmark::State& state, const fs::path& song, const std:
     int records = 0;
     for (auto _ : state) {
         Run r = run({self_path(), "--child", song.string(), (s.folder / "work").string()});
-        double seconds = 0;
-        int levels = 0, played = 0;
-        if (!r.ok || std::sscanf(r.out.c_str(), "%lf %d %d %lld %d", &seconds, &records, &levels, &data_bytes,
-                                 &played) != 5) {
+        double seconds = 0, waited = 0;
+        int levels = 0, played = 0, vsync_play = 0, vsync_progress = 0, refresh = 0;
+        char renderer[64] = "";
+        if (!r.ok || std::sscanf(r.out.c_str(), "%lf %d %d %lld %d %lf %63s %d %d %d", &seconds, &records, &levels,
+                                 &data_bytes, &played, &waited, renderer, &vsync_play, &vsync_progress,
+                                 &refresh) != 10) {
             state.SkipWithError("the preparation in the window failed (is there a display?)");
             break;
         }
@@ -194,7 +248,11 @@ void prepare_in_window(benchmark::State& state, const fs::path& song, const std:
         }
         state.SetIterationTime(seconds);
         times[name].push_back(seconds);
+        waits[name].push_back(waited);
         rss = std::max(rss, r.max_rss_kib);
+        presented_with[name] = std::string(renderer) + " renderer, display " + std::to_string(refresh) +
+                               " Hz, vsync " + (vsync_play ? "on" : "off") + " for play frames, " +
+                               (vsync_progress ? "on" : "off") + " while the progress frames came";
     }
     double over = rss / 1024.0 - data_bytes / 1048576.0;
     peak_over_data_mib[name] = over;
@@ -255,22 +313,36 @@ void BM_HeadlessAnalysisOfDecodedMp3(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessAnalysisOfDecodedMp3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+const char* verdict(bool holds) { return holds ? "holds" : "DOES NOT HOLD"; }
+
 void print_ratios() {
     auto have = [](const char* name) { return !times[name].empty(); };
     std::printf("\nPreparation in the window against the work it does (means of the runs above):\n");
+    for (const auto& [name, how] : presented_with)
+        std::printf("  %s runs: %s\n", name == "window_wav" ? "WAV" : "MP3", how.c_str());
     if (have("window_wav") && have("headless_wav")) {
         double w = mean(times["window_wav"]), h = mean(times["headless_wav"]);
-        std::printf("  WAV: window %.3f s / headless analysis %.3f s = %.2f x   (target <= 1.5 x)\n", w, h, w / h);
+        double ratio = w / h;
+        std::printf("  WAV: window %.3f s / headless analysis %.3f s = %.2f x   (target <= 1.5 x: %s)\n", w, h,
+                    ratio, verdict(ratio <= 1.5));
+    } else {
+        std::printf("  WAV: not measured (a run above failed)\n");
     }
     if (have("window_mp3") && have("lame_decode") && have("headless_decoded")) {
-        double w = mean(times["window_mp3"]), l = mean(times["lame_decode"]), h = mean(times["headless_decoded"]);
-        std::printf("  MP3: (window %.3f s - 1 s wait) / (lame --decode %.3f s + headless analysis %.3f s) = %.2f x"
-                    "   (target <= 1.3 x)\n",
-                    w, l, h, (w - 1.0) / (l + h));
+        double w = mean(times["window_mp3"]), wait = mean(waits["window_mp3"]), l = mean(times["lame_decode"]),
+               h = mean(times["headless_decoded"]);
+        double ratio = (w - wait) / (l + h);
+        std::printf("  MP3: (window %.3f s - %.3f s measured wait) / (lame --decode %.3f s + headless analysis"
+                    " %.3f s) = %.2f x   (target <= 1.3 x: %s)\n",
+                    w, wait, l, h, ratio, verdict(ratio <= 1.3));
+        std::printf("  MP3: the wait after the conversion, %.3f s measured   (the game's rules: 1 s; %s)\n", wait,
+                    verdict(wait >= 1.0 && wait < 1.1));
+    } else {
+        std::printf("  MP3: not measured (a run above failed)\n");
     }
     for (const auto& [name, over] : peak_over_data_mib)
-        std::printf("  peak memory of the %s run: data + %.1f MiB   (target <= data + 48 MiB)\n",
-                    name == "window_wav" ? "WAV" : "MP3", over);
+        std::printf("  peak memory of the %s run: data + %.1f MiB   (target <= data + 48 MiB: %s)\n",
+                    name == "window_wav" ? "WAV" : "MP3", over, verdict(over <= 48.0));
 }
 
 }  // namespace

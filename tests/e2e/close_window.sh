@@ -17,7 +17,8 @@ case "$screen" in
         ;;
     play | result)
         mkdir -p "$E2E_DIR/music"
-        make_mp3 "closing.mp3" --kind tune --seconds 5
+        # Twenty seconds: the play stays up through many looks.
+        make_mp3 "closing.mp3" --kind tune --seconds 20
         mv "$RUN/closing.mp3" "$E2E_DIR/music/"
         answer_dialog "$E2E_DIR/music/closing.mp3"
         temporary="$RUN/closing.wav"
@@ -51,13 +52,13 @@ case "$screen" in
     play)
         title_to_difficulty
         key Return 0.1
-        wait_screen play 20 play
+        wait_screen play 60 play
         ;;
     result)
         title_to_difficulty
         key Return 0.1
-        wait_screen play 20 play
-        wait_screen result 30 result noshare
+        wait_screen play 60 play
+        wait_screen result 90 result noshare
         ;;
 esac
 if [ -n "$temporary" ]; then

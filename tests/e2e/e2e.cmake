@@ -51,11 +51,15 @@ set(SONABEL_E2E_RUNS
   "sigterm_in_play|end_signals.sh|TERM"
   "sighup_in_play|end_signals.sh|HUP"
   "interrupted_conversion|interrupted_conversion.sh|"
-  "unplayable_music|unplayable_music.sh|"
+  "unplayable_music|unplayable_music.sh|dismiss"
+  "unplayable_music_two_signals|unplayable_music.sh|signals"
   "share_page_unwritable|share_page_unwritable.sh|"
   "escape_in_pause|escape_in_pause.sh|"
   "full_screen|full_screen.sh|"
-  "controller_play|controller_play.sh|")
+  "controller_play|controller_play.sh|"
+  "held_keys|held_keys.sh|"
+  "long_mp3_on_movie|long_song.sh|mp3"
+  "long_wav_on_movie|long_song.sh|wav")
 
 foreach(run ${SONABEL_E2E_RUNS})
   string(REPLACE "|" ";" fields "${run}")

@@ -7,19 +7,20 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 
 mkdir -p "$E2E_DIR/music"
-make_mp3 "tune song.mp3" --kind tune --seconds 6
+# Twenty-five seconds: the play stays up through many looks of a busy machine.
+make_mp3 "tune song.mp3" --kind tune --seconds 25
 mv "$RUN/tune song.mp3" "$E2E_DIR/music/"
 answer_dialog "$E2E_DIR/music/tune song.mp3"
 start_game
 
 title_to_difficulty
 key Return 0.1
-wait_screen play 20 play
+wait_screen play 60 play
 # Named after the MP3, made in the run folder (not next to the MP3).
 [ -f "$RUN/tune song.wav" ] || fail "no temporary tune song.wav in the run folder during the play"
 [ ! -e "$E2E_DIR/music/tune song.wav" ] || fail "the temporary WAV file was made next to the MP3"
 head -c 4 "$RUN/tune song.wav" | grep -q RIFF || fail "the temporary file is no RIFF file"
-wait_screen result 30 result noshare
+wait_screen result 90 result noshare
 [ -f "$RUN/tune song.wav" ] || fail "the temporary WAV file is gone before the menu"
 
 key Return

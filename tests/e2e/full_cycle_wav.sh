@@ -7,7 +7,8 @@ e2e_setup
 
 # The song's chart is the green scissors only, which never cross the spot of
 # a ship that is not steered: the play survives to the music's end unhit.
-make_song "short song.wav" --kind scissors --seconds 8
+# Twenty-five seconds: the play stays up through many looks of a busy machine.
+make_song "short song.wav" --kind scissors --seconds 25
 answer_dialog "$RUN/short song.wav"
 start_game
 
@@ -16,10 +17,10 @@ grep -q -- "--file-selection" "$E2E_DIR/zenity.log" || fail "the dialog was not 
 move_cursor difficulty 2 Right
 wait_screen difficulty-normal 5 difficulty 2
 key Return 0.1
-# The analysis of eight seconds of music is over within a frame or two, too
-# soon for a screenshot: analysis_progress.sh watches the progress screen.
-wait_screen play 15 play
-wait_screen result 30 result share
+# The analysis of this song is over within a few frames, too soon for a
+# screenshot: analysis_progress.sh watches the progress screen.
+wait_screen play 60 play
+wait_screen result 90 result share
 
 key space
 wait_file "$RUN/Twitter.html" 5 || fail "no Twitter.html after Space"

@@ -5,9 +5,11 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
-make_mp3 "short.mp3" --kind tune --seconds 6
-# A long song: the same MP3 stream 60 times over (six minutes).
-for i in $(seq 1 60); do cat "$RUN/short.mp3"; done > "$RUN/long.mp3"
+# The short song is played and ended with Escape: long enough to be on
+# through many looks.
+make_mp3 "short.mp3" --kind tune --seconds 20
+# A long song: the same MP3 stream 18 times over (six minutes).
+for i in $(seq 1 18); do cat "$RUN/short.mp3"; done > "$RUN/long.mp3"
 answer_dialog "$RUN/long.mp3"
 start_game
 
@@ -32,7 +34,7 @@ game_running || fail "the game ended after the interrupted conversion"
 answer_dialog "$RUN/short.mp3"
 title_to_difficulty
 key Return 0.1
-wait_screen play 30 play
+wait_screen play 60 play
 python3 - "$RUN/short.wav" <<'PY' || fail "the next conversion is not whole"
 import os, struct, sys
 data = open(sys.argv[1], "rb").read(44)
@@ -40,8 +42,8 @@ size = os.path.getsize(sys.argv[1])
 riff, = struct.unpack_from("<I", data, 4)
 samples, = struct.unpack_from("<I", data, 40)
 print(f"short.wav: {size} bytes, data size {samples}, RIFF size {riff}")
-# Six seconds of stereo 16-bit at 44.1 kHz, less the decoder's delay.
-sys.exit(0 if samples + 44 == size and riff == samples + 36 and samples > 5 * 44100 * 4 else 1)
+# Twenty seconds of stereo 16-bit at 44.1 kHz, less the decoder's delay.
+sys.exit(0 if samples + 44 == size and riff == samples + 36 and samples > 19 * 44100 * 4 else 1)
 PY
 key Escape
 wait_screen title-after-play 10 title

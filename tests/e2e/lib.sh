@@ -107,10 +107,26 @@ e2e_setup() {
 }
 
 # An X server of the run's own, as DISPLAY, with a screen of E2E_SCREEN
-# (default 1024x768). The server picks a free display itself and tells its
-# number, so runs in parallel never share one.
+# (default 1024x712: a size that the X servers of other runs on this machine
+# do not have). The server picks a free display itself and tells its number,
+# so runs in parallel never share one. Before the run goes on, a client must
+# reach it and see its screen.
 e2e_display() {
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp \
+    local attempt
+    for attempt in 1 2 3; do
+        e2e_start_xvfb && return 0
+        log "the X server on $DISPLAY did not answer as the run's own (attempt $attempt): $(tail -n 3 "$E2E_DIR/xvfb.log" | tr '\n' ' ')"
+        kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+        E2E_XVFB_PID=""
+    done
+    fail "no X server of the run's own after three attempts"
+}
+
+e2e_start_xvfb() {
+    local size="${E2E_SCREEN:-1024x712}"
+    : >"$E2E_DIR/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp \
         3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local end=$(( $(now_ms) + 10000 ))
@@ -120,6 +136,8 @@ e2e_display() {
         sleep 0.1
     done
     export DISPLAY=":$(head -n 1 "$E2E_DIR/display" | tr -dc 0-9)"
+    [ "$(timeout 10 xdotool getdisplaygeometry 2>/dev/null)" = "${size/x/ }" ] &&
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null
 }
 
 # A test song in the run folder: make_song.py's options after the name.
@@ -146,7 +164,27 @@ answer_dialog() {
 
 dialog_calls() { wc -l < "$E2E_DIR/zenity.log" | tr -d ' '; }
 
+# Starts the game in the run folder and waits for its window. On this
+# shared machine a game now and then cannot open its connection to the X
+# server that every tool of the run reaches (SDL then tries Wayland); such a
+# start is logged, kept with the evidence and made again, up to three times.
 start_game() {
+    local attempt
+    for attempt in 1 2 3; do
+        launch_game
+        E2E_X_RETRY=1
+        wait_game_window && { E2E_X_RETRY=""; return 0; }
+        E2E_X_RETRY=""
+        log "start $attempt: the game could not reach the X server $DISPLAY, which answers the run's tools (screen $(timeout 10 xdotool getdisplaygeometry 2>&1)); starting it again"
+        kill -TERM "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+        E2E_GAME_PID=""
+        cp "$E2E_DIR/game.err" "$E2E_DIR/game-start-$attempt.log"
+    done
+    fail "the game could not reach the X server $DISPLAY in three starts"
+}
+
+launch_game() {
     (
         cd "$RUN" || exit 1
         export PATH="$E2E_HERE/bin:$PATH"
@@ -160,7 +198,6 @@ start_game() {
         exec ./sonabel >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" </dev/null
     ) &
     E2E_GAME_PID=$!
-    wait_game_window
 }
 
 # Window ids. xwininfo and import ask for a click on the screen when the
@@ -210,7 +247,15 @@ wait_game_window() {
     E2E_WINDOW=""
     local end=$(( $(now_ms) + 60000 )) found=""
     while :; do
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
+        # SDL tries Wayland only when the X server could not be reached.
+        if grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null; then
+            [ -z "${E2E_X_RETRY:-}" ] || return 3
+            fail "the game could not reach the X server $DISPLAY (Xvfb $E2E_XVFB_PID $(kill -0 "$E2E_XVFB_PID" 2>/dev/null && echo running || echo gone); screen seen now: '$(timeout 10 xdotool getdisplaygeometry 2>&1)')"
+        fi
+        if ! game_running; then
+            [ -n "${E2E_X_RETRY:-}" ] && grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null && return 3
+            fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
+        fi
         found="$(find_game_window)" || found=""
         if [ -n "$found" ] && [ "$found" = "$E2E_WINDOW" ]; then
             break
@@ -281,6 +326,38 @@ step_game() {
     done
 }
 
+# A screen that is up for a few seconds only (the falling "G a m e O v e r"
+# letters): the game runs in slices of SLICE seconds (default 0.1), stopped
+# between them, and every slice is followed by a look, so that no screen
+# passes between two looks however slow the looks are; returns with the game
+# stopped on SCREEN and its screenshot as $E2E_DIR/NAME.ppm, or fails after
+# TIMEOUT seconds. resume_game lets it run on.
+# step_screen NAME TIMEOUT SCREEN [ARG [SLICE]]
+step_screen() {
+    local name="$1" timeout="$2" screen="$3" arg="${4:-}" slice="${5:-0.1}" out="no screenshot"
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    game_window_now || fail "the game has no window to watch"
+    E2E_STOPPED=1
+    while :; do
+        kill -CONT "$E2E_GAME_PID" 2>/dev/null
+        sleep "$slice"
+        kill -STOP "$E2E_GAME_PID" 2>/dev/null
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
+        if grab_game "$E2E_DIR/poll.ppm" &&
+            out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)"; then
+            mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
+            keep_png "$E2E_DIR/$name.ppm" "$name"
+            log "screen: $screen${arg:+ ($arg)} (the game in slices)"
+            return 0
+        fi
+        if [ "$(now_ms)" -ge "$end" ]; then
+            [ -f "$E2E_DIR/poll.ppm" ] && keep_png "$E2E_DIR/poll.ppm" "$name-NOT-FOUND"
+            printf '%s\n' "$out"
+            fail "no $screen screen${arg:+ ($arg)} within $timeout s"
+        fi
+    done
+}
+
 resume_game() {
     [ -n "$E2E_STOPPED" ] || return 0
     E2E_STOPPED=""
@@ -315,7 +392,10 @@ shot() {
 }
 
 # Polls screenshots until one passes shot.py's check of SCREEN; fails the run
-# after TIMEOUT seconds. wait_screen NAME TIMEOUT SCREEN [ARG]
+# after TIMEOUT seconds. For screens that stay up until a key ends them, or
+# for many looks (a play of 20 seconds and more): a look can take seconds on
+# a busy machine. Shorter screens: step_screen.
+# wait_screen NAME TIMEOUT SCREEN [ARG]
 wait_screen() {
     local name="$1" timeout="$2" screen="$3" arg="${4:-}"
     local end=$(( $(now_ms) + timeout * 1000 )) out="no screenshot"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes short test songs as WAV files for the end-to-end runs.
 
-Two kinds of song:
+Three kinds of song:
 
 tune (default): an audible tune, loud everywhere, so the analysis places
   bullets of every formation, aimed ones included. An idle ship gets hit.
@@ -21,7 +21,10 @@ scissors: a song written for what the analysis sees, so that its chart holds
   A block peak of 33 lies between 60 - 30 and 60 - 24: every block brings
   the scissors, and a block with the scissors brings no sweep.
 
-usage: make_song.py OUT.wav [--kind tune|scissors] [--seconds S] [--rate HZ]
+silence: all zero; its chart holds no bullets at all (nothing in the field
+  but the ship, its trail and the song's title).
+
+usage: make_song.py OUT.wav [--kind tune|scissors|silence] [--seconds S] [--rate HZ]
                             [--bits 16|8] [--channels 1|2] [--ffmpeg-list]
 --ffmpeg-list puts a LIST/INFO chunk of 26 bytes between "fmt " and "data",
 as ffmpeg writes it, so the data tag lies at offset 70.
@@ -97,7 +100,7 @@ def chunk(tag, body):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
-    ap.add_argument("--kind", choices=("tune", "scissors"), default="tune")
+    ap.add_argument("--kind", choices=("tune", "scissors", "silence"), default="tune")
     ap.add_argument("--seconds", type=float, default=8.0)
     ap.add_argument("--rate", type=int, default=44100)
     ap.add_argument("--bits", type=int, default=16, choices=(8, 16))
@@ -105,7 +108,10 @@ def main():
     ap.add_argument("--ffmpeg-list", action="store_true")
     a = ap.parse_args()
 
-    values = (tune if a.kind == "tune" else scissors)(a.seconds, a.rate, a.channels)
+    if a.kind == "silence":
+        values = [0] * (int(a.seconds * a.rate) * a.channels)
+    else:
+        values = (tune if a.kind == "tune" else scissors)(a.seconds, a.rate, a.channels)
     if a.bits == 8:
         data = bytes(128 + (v >> 8) for v in values)
     else:

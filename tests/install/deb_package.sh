@@ -8,7 +8,12 @@
 # package leaves none of its files behind.
 #
 # Installs and removes a package on this machine: needs root (CI runs as
-# root); skipped otherwise.
+# root); skipped otherwise. It never changes a package it did not install: a
+# sonabel package that the machine has already (in any state), or an install
+# that would upgrade or remove another package, stops it before anything is
+# changed, with the reason. What it installs (the package and the packages
+# apt brings for it) it removes and purges again, as well as a user it made:
+# a run leaves the machine's packages as it found them, and checks so.
 #
 #   deb_package.sh <build folder>
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -24,15 +29,42 @@ done
 
 is_installed() { dpkg-query -W -f='${Status}' sonabel 2>/dev/null | grep -q 'install ok installed'; }
 apt_get() { apt-get -o DPkg::Lock::Timeout=600 -y -q "$@" </dev/null; }
+# Every package on the machine (installed, or its configuration kept), with
+# its state and version: "name:arch state version".
+package_states() {
+    dpkg-query -W -f='${binary:Package} ${db:Status-Abbrev} ${Version}\n' | sed 's/  */ /g' |
+        awk 'substr($2, 2, 1) != "n"' | LC_ALL=C sort
+}
 
-# On any exit: a package this run installed is removed again, then the game,
-# the display and the scratch folder go.
+# A sonabel package this run did not put there: its state, or nothing.
+state="$(dpkg-query -W -f='${db:Status-Abbrev} ${Version}' sonabel 2>/dev/null)"
+case "$state" in
+"" | "un "*) ;;
+*) skip "a sonabel package is on this machine already ($state): this test installs and removes a package of that name and leaves the one it did not install alone; remove it (apt-get purge sonabel) to run the test" ;;
+esac
+
+new_packages=()      # what apt installs beside the package (none were there)
+made_user=""         # a player this run added to the machine
+# On any exit: what this run installed is removed again, then the user it
+# made, the game, the display and the scratch folder go.
+undo_installs() {
+    if [ -n "$installed_by_us" ]; then
+        dpkg-query -W sonabel >/dev/null 2>&1 &&
+            { apt_get purge sonabel >"$E2E_DIR/purge.log" 2>&1 || cat "$E2E_DIR/purge.log"; }
+        if [ ${#new_packages[@]} -gt 0 ]; then
+            log "purging what apt installed for the package: ${new_packages[*]}"
+            apt_get purge "${new_packages[@]}" >"$E2E_DIR/purge-new.log" 2>&1 || cat "$E2E_DIR/purge-new.log"
+        fi
+        installed_by_us=""
+    fi
+    if [ -n "$made_user" ]; then
+        userdel "$made_user" 2>/dev/null || log "could not remove the user $made_user that this run made"
+        made_user=""
+    fi
+}
 deb_cleanup() {
     local status=$?
-    if [ -n "$installed_by_us" ] && is_installed; then
-        log "removing the package after a failed run"
-        apt_get remove sonabel >"$E2E_DIR/cleanup-remove.log" 2>&1 || cat "$E2E_DIR/cleanup-remove.log"
-    fi
+    undo_installs
     (exit $status)
     e2e_cleanup
 }
@@ -80,13 +112,22 @@ sed 's/^/    lintian: /' "$E2E_DIR/lintian.log"
 [ $lintian_status -eq 0 ] || fail "lintian reports errors (status $lintian_status)"
 grep -q '^E:' "$E2E_DIR/lintian.log" && fail "lintian reports errors"
 
-# ---- installed by apt, with what it depends on
-if is_installed; then
-    log "sonabel is installed already: removing it first"
-    apt_get remove sonabel >"$E2E_DIR/remove-old.log" 2>&1 || { cat "$E2E_DIR/remove-old.log"; fail "cannot remove the installed sonabel"; }
-fi
+# ---- installed by apt, with what it depends on. apt's plan first: it may
+# only add packages, never upgrade or remove one that is there.
+state="$(dpkg-query -W -f='${db:Status-Abbrev} ${Version}' sonabel 2>/dev/null)"
+case "$state" in
+"" | "un "*) ;;
+*) skip "a sonabel package came onto this machine while the test built its own ($state); it is left alone" ;;
+esac
+package_states >"$E2E_DIR/packages-before"
+(cd "$work" && apt-get -s -q install "./dist/$deb_name" </dev/null) >"$E2E_DIR/plan.log" 2>&1 ||
+    { tail -n 30 "$E2E_DIR/plan.log"; fail "apt-get cannot plan the install of ./dist/$deb_name"; }
+changes="$(grep -E '^(Remv|Purg) |^Inst [^ ]+ \[' "$E2E_DIR/plan.log")"
+[ -z "$changes" ] || skip "installing the package would change packages that this test did not install: $(tr '\n' ';' <<<"$changes")"
+mapfile -t new_packages < <(sed -n 's/^Inst \([^ ]*\) .*/\1/p' "$E2E_DIR/plan.log" | grep -vx sonabel)
+log "apt installs sonabel${new_packages[*]:+ and ${new_packages[*]}}"
 installed_by_us=1
-(cd "$work" && apt_get install "./dist/$deb_name") >"$E2E_DIR/install.log" 2>&1 ||
+(cd "$work" && apt_get install --no-upgrade "./dist/$deb_name") >"$E2E_DIR/install.log" 2>&1 ||
     { tail -n 30 "$E2E_DIR/install.log"; fail "apt-get install ./dist/$deb_name failed"; }
 is_installed || fail "apt-get reported success but sonabel is not installed"
 dpkg -L sonabel >"$E2E_DIR/listed"
@@ -102,8 +143,10 @@ command_line="$(sed -n 's/^Exec=//p' "$desktop")"
 player=nobody
 if ! id -u "$player" >/dev/null 2>&1; then
     player=sonabel-test
-    id -u "$player" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$player" ||
-        fail "no unprivileged user to play with"
+    if ! id -u "$player" >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$player" || fail "no unprivileged user to play with"
+        made_user="$player"
+    fi
 fi
 player_uid="$(id -u "$player")"
 player_gid="$(id -g "$player")"
@@ -113,9 +156,11 @@ music="$home/Music"
 user_dir="$home/.local/share/sonabel"
 RUN="$user_dir"
 mkdir -p "$music" "$E2E_DIR/bin"
-python3 "$E2E_HERE/make_song.py" "$E2E_DIR/tune.wav" --kind tune --seconds 6 || fail "cannot make the tune"
+# Both plays run to the end of their music; twenty-five seconds keep each on
+# the screen through many looks of a busy machine.
+python3 "$E2E_HERE/make_song.py" "$E2E_DIR/tune.wav" --kind tune --seconds 25 || fail "cannot make the tune"
 lame --quiet -b 128 "$E2E_DIR/tune.wav" "$music/tune song.mp3" || fail "lame could not encode the tune"
-python3 "$E2E_HERE/make_song.py" "$music/short song.wav" --kind scissors --seconds 8 || fail "cannot make the WAV song"
+python3 "$E2E_HERE/make_song.py" "$music/short song.wav" --kind scissors --seconds 25 || fail "cannot make the WAV song"
 # The stand-ins for the file dialog and the opener, where the player can
 # run them (the source tree may be closed to other users).
 cp "$E2E_HERE/bin/zenity" "$E2E_HERE/bin/xdg-open" "$E2E_DIR/bin/"
@@ -160,14 +205,14 @@ grep -q -- "--file-selection" "$E2E_DIR/zenity.log" || fail "the dialog was not 
 [ "$(readlink "$user_dir/Resorce/TOP.png")" = /usr/share/games/sonabel/Resorce/TOP.png ] ||
     fail "the player's folder does not link the installed title picture"
 key Return 0.1
-wait_screen play 30 play
+wait_screen play 60 play
 temporary="$user_dir/tune song.wav"
 [ -f "$temporary" ] || fail "no temporary tune song.wav in the player's game folder during the play"
 [ "$(stat -c %u "$temporary")" = "$player_uid" ] || fail "the temporary WAV does not belong to the player"
 head -c 4 "$temporary" | grep -q RIFF || fail "the temporary file is no RIFF file"
 [ ! -e "$music/tune song.wav" ] || fail "the temporary WAV was made next to the MP3"
 nothing_under_usr
-wait_screen result 40 result noshare
+wait_screen result 90 result noshare
 audio_not_silent || fail "the MP3 was not heard: the disk audio holds only silence"
 key Return
 wait_screen title-again 10 title
@@ -180,8 +225,8 @@ wait_file "$temporary" 5 gone || fail "the temporary WAV stays after new music w
 move_cursor difficulty 2 Right
 wait_screen difficulty-normal 5 difficulty 2
 key Return 0.1
-wait_screen play-wav 30 play
-wait_screen result-wav 40 result share
+wait_screen play-wav 60 play
+wait_screen result-wav 90 result share
 key space
 wait_file "$user_dir/Twitter.html" 5 || fail "no Twitter.html in the player's game folder after Space"
 [ "$(stat -c %u "$user_dir/Twitter.html")" = "$player_uid" ] || fail "Twitter.html does not belong to the player"
@@ -214,3 +259,18 @@ done <"$E2E_DIR/listed"
 [ ! -e /usr/lib/games/sonabel ] && [ ! -e /usr/share/games/sonabel ] && [ ! -e /usr/share/doc/sonabel ] ||
     fail "a folder of the package stays after its removal"
 log "installed, played as $player and removed; $(wc -l <"$E2E_DIR/listed") paths listed by dpkg -L"
+
+# ---- the machine as it was: purged, what apt brought gone, every package
+# that was there before still there in the same state and version.
+installed_by_us=1
+undo_installs
+package_states >"$E2E_DIR/packages-after"
+lost="$(LC_ALL=C comm -23 "$E2E_DIR/packages-before" "$E2E_DIR/packages-after")"
+[ -z "$lost" ] || fail "packages that were there before are changed or gone: $lost"
+left="$(dpkg-query -W -f='${db:Status-Abbrev}' sonabel 2>/dev/null)"
+[ -z "$left" ] || [[ "$left" == "un "* ]] || fail "sonabel is still known to dpkg after the purge ($left)"
+for package in "${new_packages[@]}"; do
+    left="$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)"
+    [ -z "$left" ] || [[ "$left" == "un "* ]] || fail "$package, installed for the package, is still there ($left)"
+done
+log "the machine's packages are as the run found them"

@@ -1,6 +1,7 @@
 // The analysis' progress screen in the real window: one frame per block that
-// never waits for the display, the last one shown, and a window closed
-// during the analysis ending it at the next block.
+// never sleeps for the 60 Hz pacing, the last one shown, and a window closed
+// during the analysis ending it at the next block. (These run on the
+// off-screen driver, which has no vsync to wait for.)
 #include "core/blocks.h"
 #include "sdl_fixture.h"
 
@@ -64,7 +65,7 @@ protected:
     static int blocks_of(int seconds) { return (44100 * 2 * seconds + BLOCK - 1) / BLOCK; }
 };
 
-TEST_F(ProgressScreenTest, EveryBlockPresentsWithoutWaitingAndTheLastFrameIsShown) {
+TEST_F(ProgressScreenTest, EveryBlockPresentsWithoutPacingAndTheLastFrameIsShown) {
     constexpr int SECONDS = 20;
     write_silent_song(temp.file("song.wav"), SECONDS);
     choose(temp.file("song.wav"));
@@ -100,16 +101,18 @@ TEST_F(ProgressScreenTest, ClosingTheWindowEndsTheAnalysis) {
     std::atomic<bool> done{false};
     const Uint32 window_id = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(kit::main_window()));
     // The player: waits for the fifth progress frame, then closes the window.
+    // The frames counted are those presented once the close is queued: the
+    // analysis keeps presenting while this thread is between its look and
+    // its push, more so on a busy machine.
     std::thread player([&] {
         auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!done && std::chrono::steady_clock::now() < limit) {
-            long frames = kit::sdl_test::frame_counts().presented - start;
-            if (frames >= 5) {
+            if (kit::sdl_test::frame_counts().presented - start >= 5) {
                 SDL_Event close{};
                 close.type = SDL_WINDOWEVENT;
                 close.window.event = SDL_WINDOWEVENT_CLOSE;
                 close.window.windowID = window_id;
-                if (SDL_PushEvent(&close) == 1) closed_after = frames;
+                if (SDL_PushEvent(&close) == 1) closed_after = kit::sdl_test::frame_counts().presented - start;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -121,7 +124,8 @@ TEST_F(ProgressScreenTest, ClosingTheWindowEndsTheAnalysis) {
     ASSERT_GE(closed_after.load(), 5) << "the progress screen never reached its fifth frame";
     EXPECT_TRUE(made);  // with the records made so far
     const long frames = kit::sdl_test::frame_counts().presented - start;
-    // The frame being drawn when the close came may still be presented.
+    // The block being worked on when the close came may still present its
+    // frame; the block after it sees the closed window first.
     EXPECT_LE(frames, closed_after.load() + 1);
     EXPECT_LT(frames, blocks_of(SECONDS));
     EXPECT_EQ(kit::pump_messages(), -1);

@@ -66,10 +66,13 @@ TEST_F(WindowTest, PresentsArePacedToSixtyPerSecond) {
 }
 
 // The analysis presents a progress frame per block, far faster than any
-// display. Those frames never wait (neither the 60 Hz pacing nor vsync); the
-// window shows them at the display's rate, and the newest one reaches it at
-// the next pump once a display period has passed.
-TEST_F(WindowTest, ProgressFramesNeverWaitAndTheNewestIsShown) {
+// display. Those frames never sleep for the 60 Hz pacing; the window shows
+// them at the display's rate, and the newest one reaches it at the next pump
+// once a display period has passed. (The off-screen driver has no vsync, so
+// whether they would wait for a display's vsync is not seen here: the
+// preparation benchmark names its renderer and vsync, and measures that in a
+// real window.)
+TEST_F(WindowTest, ProgressFramesSkipThePacingAndTheNewestIsShown) {
     constexpr int FRAMES = 300;
     kit::present();
     const auto before = kit::sdl_test::frame_counts();

@@ -15,10 +15,12 @@ wine_setup
 
 command -v lame >/dev/null || skip "lame is missing (scripts/deps.sh test installs it)"
 mkdir -p "$E2E_DIR/music"
-make_mp3 "曲.mp3" --kind tune --seconds 8
+# Both plays run to the end of their music; twenty-five seconds keep each on
+# the screen through many looks of a busy machine.
+make_mp3 "曲.mp3" --kind tune --seconds 25
 mv "$RUN/曲.mp3" "$E2E_DIR/music/"
 # The green scissors never cross a ship that is not steered.
-make_song "scissors.wav" --kind scissors --seconds 8
+make_song "scissors.wav" --kind scissors --seconds 25
 mv "$RUN/scissors.wav" "$E2E_DIR/music/"
 start_game
 
@@ -26,8 +28,7 @@ start_game
 choose_song() {
     local path="$1" dialog
     wait_screen "title-$2" 90 title
-    key Return
-    wait_screen "menu-$2" 20 menu
+    title_to_menu "menu-$2"
     key Return
     dialog="$(wait_wine_window 60)" || fail "no file dialog"
     log "file dialog $dialog: $(window_title "$dialog")"
@@ -50,7 +51,7 @@ if ! python3 "$WIN_HERE/same_samples.py" "$RUN/曲.wav" "$E2E_DIR/reference.wav"
     [ -z "$E2E_KEEP" ] || cp "$RUN/曲.wav" "$E2E_DIR/reference.wav" "$E2E_DIR/music/曲.mp3" "$E2E_KEEP/"
     fail "the converted WAV does not hold LAME's samples of the MP3"
 fi
-wait_screen result-mp3 90 result noshare
+wait_screen result-mp3 120 result noshare
 key Return
 
 choose_song "$(winpath "$E2E_DIR/music")\\scissors.wav" wav
@@ -58,7 +59,7 @@ choose_song "$(winpath "$E2E_DIR/music")\\scissors.wav" wav
 move_cursor difficulty 2 Right
 key Return 0.1
 wait_screen play-wav 60 play
-wait_screen result-wav 90 result share
+wait_screen result-wav 120 result share
 key space
 wait_file "$RUN/Twitter.html" 10 || fail "no Twitter.html after Space"
 grep -q '【ソナベル】scissors.wav Normal スコア:5000 #ソナベル' "$RUN/Twitter.html" ||
@@ -72,8 +73,7 @@ log "the opener got: $(cat "$E2E_DIR/xdg-open.log")"
 [ "$(cat "$E2E_DIR/xdg-open.log")" = "file://$(readlink -f "$RUN")/Twitter.html" ] || fail "the opener got another file: $(cat "$E2E_DIR/xdg-open.log")"
 
 wait_screen title-again 20 title
-key Return
-wait_screen menu-again 20 menu
+title_to_menu menu-again
 move_cursor menu 2 Down
 key Return
 expect_exit 0 60

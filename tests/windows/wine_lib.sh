@@ -154,3 +154,31 @@ wait_wine_window() { wait_listed_window wine_other_windows "$1" "dialog or messa
 
 # The title of a window, as Wine sets it.
 window_title() { window_info "$1" | sed -n 's/^xwininfo: Window id: [0-9a-fx]* //p'; }
+
+# Return on the title screen, until the menu shows. On a busy machine Wine
+# now and then never hands a key to the game (the title then stays up with
+# its "Push Enter"); such a key is pressed again, at most three times in
+# all, and only while the title still shows, so that a key taken late is
+# never taken twice. NAME names the menu's screenshot.
+title_to_menu() {
+    local name="$1" try end out
+    for try in 1 2 3; do
+        key Return
+        end=$(( $(now_ms) + 20000 ))
+        while [ "$(now_ms)" -lt "$end" ]; do
+            game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the menu"
+            if grab_game "$E2E_DIR/poll.ppm" &&
+                python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" menu >/dev/null; then
+                mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
+                keep_png "$E2E_DIR/$name.ppm" "$name"
+                log "screen: menu"
+                return 0
+            fi
+            sleep 0.1
+        done
+        out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" title)" ||
+            { printf '%s\n' "$out"; fail "neither the menu nor the title 20 s after Return on the title"; }
+        log "Return on the title was not taken within 20 s (press $try): pressed again"
+    done
+    fail "no menu after three presses of Return on the title"
+}

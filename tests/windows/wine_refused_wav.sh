@@ -9,8 +9,7 @@ make_song "48k.wav" --kind tune --seconds 2 --rate 48000
 start_game
 
 wait_screen title 90 title
-key Return
-wait_screen menu 20 menu
+title_to_menu menu
 key Return
 dialog="$(wait_wine_window 60)" || fail "no file dialog"
 type_into_dialog "$dialog" "$(winpath "$RUN/48k.wav")"

@@ -107,3 +107,22 @@ debsrc_claim() {
   # another build may have finished it while this one waited
   if [ -f "$root/done" ]; then echo "$root/prefix"; exit 0; fi
 }
+
+# The start of a chain's build in its cache folder $1, for the packages that
+# follow: the folder claimed (above), the work folder made anew (a package
+# built before an interrupted run stays built, marked by built-PACKAGE; the
+# others start again), and the sources of those not built yet downloaded
+# once (apt checks them against the signed lists), unpacked with Debian's
+# own patches applied, their copyright kept beside the chain.
+debsrc_start_chain() {
+  local root=$1 p
+  shift
+  debsrc_claim "$root"
+  rm -rf "$root/work"
+  mkdir -p "$root/work" "$root/prefix"
+  for p in "$@"; do
+    [ -f "$root/built-$p" ] && continue
+    debsrc_unpack "$p" "$root/work/$p"
+    cp "$root/work/$p/debian/copyright" "$root/copyright-$p"
+  done
+}

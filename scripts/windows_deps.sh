@@ -53,20 +53,9 @@ key=$({
 } | sha256sum | cut -c1-16)
 root=$cache/$key
 prefix=$root/prefix
-debsrc_claim "$root"
 start=$(date +%s)
-# A package built before an interrupted run stays; the others start anew.
-rm -rf "$root/work"
-mkdir -p "$root/work" "$prefix"
+debsrc_start_chain "$root" "${packages[@]}"
 built() { [ -f "$root/built-$1" ]; }
-
-# ---- sources: downloaded once (apt checks them against the signed lists),
-# unpacked with Debian's own patches applied
-for p in "${packages[@]}"; do
-  built "$p" && continue
-  debsrc_unpack "$p" "$root/work/$p"
-  cp "$root/work/$p/debian/copyright" "$root/copyright-$p"
-done
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 cmake_build() {

@@ -126,3 +126,14 @@ debsrc_start_chain() {
     cp "$root/work/$p/debian/copyright" "$root/copyright-$p"
   done
 }
+
+# The versions apt would fetch of the packages given, into the associative
+# array `version` (package -> version), for a chain's cache key.
+debsrc_versions() {
+  local p
+  declare -gA version=()
+  for p in "$@"; do
+    debsrc_dsc "$p"
+    version[$p]=$debsrc_version
+  done
+}

@@ -38,11 +38,7 @@ debsrc_init
 mkdir -p "$cache"
 
 # ---- the versions apt would fetch, and the cache key
-declare -A version
-for p in "${packages[@]}"; do
-  debsrc_dsc "$p"
-  version[$p]=$debsrc_version
-done
+debsrc_versions "${packages[@]}"
 # The recipe: raise it when a build step below changes what is built.
 recipe=1
 key=$({

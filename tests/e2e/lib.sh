@@ -326,6 +326,29 @@ step_game() {
     done
 }
 
+# One look for SCREEN: true when it shows, its screenshot then kept as
+# $E2E_DIR/NAME.ppm and logged (with NOTE). The checker's last answer stays
+# in E2E_LOOK for the report of a wait that never sees it.
+# look_for_screen NAME SCREEN ARG NOTE
+look_for_screen() {
+    local name="$1" screen="$2" arg="$3" note="$4"
+    grab_game "$E2E_DIR/poll.ppm" || return 1
+    E2E_LOOK="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)" || return 1
+    mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
+    keep_png "$E2E_DIR/$name.ppm" "$name"
+    log "screen: $screen${arg:+ ($arg)}$note"
+}
+
+# The end of a wait that never saw SCREEN: the last look kept beside the
+# evidence, the checker's answer printed, the run failed with the reason.
+# screen_not_found NAME SCREEN ARG TIMEOUT
+screen_not_found() {
+    local name="$1" screen="$2" arg="$3" timeout="$4"
+    [ -f "$E2E_DIR/poll.ppm" ] && keep_png "$E2E_DIR/poll.ppm" "$name-NOT-FOUND"
+    printf '%s\n' "$E2E_LOOK"
+    fail "no $screen screen${arg:+ ($arg)} within $timeout s"
+}
+
 # A screen that is up for a few seconds only (the falling "G a m e O v e r"
 # letters): the game runs in slices of SLICE seconds (default 0.1), stopped
 # between them, and every slice is followed by a look, so that no screen
@@ -334,8 +357,9 @@ step_game() {
 # TIMEOUT seconds. resume_game lets it run on.
 # step_screen NAME TIMEOUT SCREEN [ARG [SLICE]]
 step_screen() {
-    local name="$1" timeout="$2" screen="$3" arg="${4:-}" slice="${5:-0.1}" out="no screenshot"
+    local name="$1" timeout="$2" screen="$3" arg="${4:-}" slice="${5:-0.1}"
     local end=$(( $(now_ms) + timeout * 1000 ))
+    E2E_LOOK="no screenshot"
     game_window_now || fail "the game has no window to watch"
     E2E_STOPPED=1
     while :; do
@@ -343,18 +367,8 @@ step_screen() {
         sleep "$slice"
         kill -STOP "$E2E_GAME_PID" 2>/dev/null
         game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
-        if grab_game "$E2E_DIR/poll.ppm" &&
-            out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)"; then
-            mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
-            keep_png "$E2E_DIR/$name.ppm" "$name"
-            log "screen: $screen${arg:+ ($arg)} (the game in slices)"
-            return 0
-        fi
-        if [ "$(now_ms)" -ge "$end" ]; then
-            [ -f "$E2E_DIR/poll.ppm" ] && keep_png "$E2E_DIR/poll.ppm" "$name-NOT-FOUND"
-            printf '%s\n' "$out"
-            fail "no $screen screen${arg:+ ($arg)} within $timeout s"
-        fi
+        look_for_screen "$name" "$screen" "$arg" " (the game in slices)" && return 0
+        [ "$(now_ms)" -lt "$end" ] || screen_not_found "$name" "$screen" "$arg" "$timeout"
     done
 }
 
@@ -398,22 +412,12 @@ shot() {
 # wait_screen NAME TIMEOUT SCREEN [ARG]
 wait_screen() {
     local name="$1" timeout="$2" screen="$3" arg="${4:-}"
-    local end=$(( $(now_ms) + timeout * 1000 )) out="no screenshot"
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    E2E_LOOK="no screenshot"
     while :; do
         game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
-        if grab_game "$E2E_DIR/poll.ppm"; then
-            if out="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/poll.ppm" "$screen" $arg)"; then
-                mv "$E2E_DIR/poll.ppm" "$E2E_DIR/$name.ppm"
-                keep_png "$E2E_DIR/$name.ppm" "$name"
-                log "screen: $screen${arg:+ ($arg)}"
-                return 0
-            fi
-        fi
-        if [ "$(now_ms)" -ge "$end" ]; then
-            [ -f "$E2E_DIR/poll.ppm" ] && keep_png "$E2E_DIR/poll.ppm" "$name-NOT-FOUND"
-            printf '%s\n' "$out"
-            fail "no $screen screen${arg:+ ($arg)} within $timeout s"
-        fi
+        look_for_screen "$name" "$screen" "$arg" "" && return 0
+        [ "$(now_ms)" -lt "$end" ] || screen_not_found "$name" "$screen" "$arg" "$timeout"
         sleep 0.05
     done
 }

@@ -21,8 +21,9 @@
 #endif
 
 #include "kit/kit.h"
+#include "music/console_interrupt.h"
+#include "music/wave_out_staging.h"
 
-volatile std::sig_atomic_t interrupted = 0;
 long long wav_data_limit = INT32_MAX;
 
 namespace {
@@ -33,7 +34,6 @@ namespace {
 constexpr int DECODE_BUFFER_ROOM = 4096;
 // The decoder's own delay of 528 samples, plus 1.
 constexpr int DECODER_DELAY = 529;
-constexpr unsigned WAVE_HEADER_SIZE = sizeof(kit::WaveHeader);
 
 void put32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -78,18 +78,6 @@ bool write_sizes(std::FILE* out, std::uint32_t data_bytes) {
     return std::fseek(out, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, out) == 4;
 }
 
-// The console handler belongs to a conversion only: outside one, Ctrl+C is
-// the game's (it ends the game as closing the window does).
-struct ConsoleHandlerScope {
-    ConsoleHandlerScope() {
-        interrupted = 0;
-        kit::set_console_ctrl_handler(on_console_ctrl);
-    }
-    ~ConsoleHandlerScope() { kit::set_console_ctrl_handler(nullptr); }
-    ConsoleHandlerScope(const ConsoleHandlerScope&) = delete;
-    ConsoleHandlerScope& operator=(const ConsoleHandlerScope&) = delete;
-};
-
 // "Song.wav" -> "Song (k).wav"; a name without an extension gets " (k)".
 std::string numbered_name(const std::string& path, int k) {
     const std::size_t slash = path.find_last_of('/');
@@ -99,101 +87,11 @@ std::string numbered_name(const std::string& path, int k) {
     return path.substr(0, dot) + " (" + std::to_string(k) + ")" + path.substr(dot);
 }
 
-void close_wave_out(kit::WaveFormat* format, kit::WaveHeader* staging, std::intptr_t device) {
-    for (int i = 1; i >= 0; --i) {
-        if (staging[i].data) {
-            kit::wave_out_unprepare_header(device, &staging[i], WAVE_HEADER_SIZE);
-            std::free(staging[i].data);
-            staging[i].data = nullptr;
-        }
-    }
-    if (device) kit::wave_out_close(device);
-    std::free(format);
-}
-
-// init_wave_format_ex's answer when memory, not the device, failed it.
-constexpr int WAVE_OUT_NO_MEMORY = -2;
-
-int init_wave_format_ex(const mp3data_struct& info, kit::WaveFormat** format_out, kit::WaveHeader* staging,
-                        std::intptr_t* device_out) {
-    *format_out = nullptr;
-    *device_out = 0;
-    std::memset(static_cast<void*>(staging), 0, 2 * sizeof(kit::WaveHeader));
-    auto* format = static_cast<kit::WaveFormat*>(std::malloc(sizeof(kit::WaveFormat)));
-    if (!format) {
-        std::perror("lametest: init_wave_format_ex: malloc[1]");
-        return WAVE_OUT_NO_MEMORY;
-    }
-    format->format_tag = 1;
-    format->channels = static_cast<std::uint16_t>(info.stereo);
-    format->samples_per_sec = static_cast<std::uint32_t>(info.samplerate);
-    format->bits_per_sample = 16;
-    format->block_align = static_cast<std::uint16_t>(format->channels * 16 / 8);
-    format->avg_bytes_per_sec = format->block_align * format->samples_per_sec;
-    format->extra_size = 0;
-
-    std::intptr_t device = 0;
-    int rc = kit::wave_out_open(&device, format);
-    if (rc != kit::WAVE_OK) {
-        print_wave_out_error(rc, "lametest: init_wave_format_ex: waveOutOpen");
-        std::free(format);
-        return -1;
-    }
-    for (int i = 0; i < 2; ++i) {
-        staging[i].data = static_cast<char*>(std::malloc(STAGING_BYTES));
-        if (!staging[i].data) {
-            std::perror("lametest: init_wave_format_ex: malloc[2]");
-            close_wave_out(format, staging, device);
-            return WAVE_OUT_NO_MEMORY;
-        }
-        staging[i].buffer_length = STAGING_BYTES;
-        rc = kit::wave_out_prepare_header(device, &staging[i], WAVE_HEADER_SIZE);
-        if (rc != kit::WAVE_OK) {
-            print_wave_out_error(rc, "lametest: init_wave_format_ex: waveOutPrepareHeader");
-            std::free(staging[i].data);
-            staging[i].data = nullptr;
-            close_wave_out(format, staging, device);
-            return -1;
-        }
-    }
-    *format_out = format;
-    *device_out = device;
-    return 0;
-}
-
-// Waits until a staging buffer is free again; false when interrupted.
-bool wait_staging_free(const kit::WaveHeader& header) {
-    for (;;) {
-        if ((header.flags & kit::WHDR_DONE) || header.flags == kit::WHDR_PREPARED) return true;
-        kit::sleep_ms(1);
-        if (interrupted) return false;
-    }
-}
-
 }  // namespace
-
-int on_console_ctrl(unsigned type) {
-    if (type == kit::CTRL_C_EVENT) {
-        kit::write_error_now("Interrupted.\n");
-        interrupted = 1;
-        return 1;
-    }
-    // The game is being ended from outside: the conversion stops too, and
-    // the event goes on to end the game.
-    if (type == kit::CTRL_CLOSE_EVENT || type == 5 || type == 6) interrupted = 1;
-    return 0;
-}
 
 long long largest_data_bytes(long long limit, int block_align) {
     if (block_align <= 0 || limit <= 0) return 0;
     return limit / block_align * block_align;
-}
-
-void print_wave_out_error(int code, const char* prefix) {
-    char text[256];
-    if (kit::wave_out_get_error_text(code, text, sizeof text) != kit::WAVE_OK) return;
-    if (prefix) std::fprintf(stderr, "%s: ", prefix);
-    std::fprintf(stderr, "%s\n", text);
 }
 
 int init_lame_buffers(lame_global_struct** context, hip_global_struct** decoder, short** left, short** right) {
@@ -324,236 +222,296 @@ std::FILE* create_new_file(const char* wav_path, std::string& made_path) {
     return nullptr;
 }
 
-int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* made_path) {
-    if (made_path) made_path->clear();
+namespace {
 
-    // A. set-up
-    ConsoleHandlerScope console_handler;
+// Everything one conversion holds, from the decoder to the file it writes.
+struct Conversion {
     lame_t context = nullptr;
     hip_t decoder = nullptr;
     short* left = nullptr;
     short* right = nullptr;
-    if (init_lame_buffers(&context, &decoder, &left, &right) != 0) return 1;
-    auto* block = static_cast<unsigned char*>(std::malloc(INPUT_BLOCK_BYTES));
-    if (!block) {
-        std::perror("lametest: malloc[3]");
-        release_lame(context, decoder, left, right);
-        return 1;
-    }
-    std::FILE* input = std::fopen(mp3_path, "rb");
-    if (!input) {
-        std::perror("lametest: fopen");
-        std::free(block);
-        release_lame(context, decoder, left, right);
-        return 1;
-    }
-    auto release_input = [&] {
-        std::fclose(input);
-        std::free(block);
-        release_lame(context, decoder, left, right);
-        return 1;
-    };
-
-    // B. a leading ID3v2 tag
-    std::size_t length = 0, offset = 0;
-    if (skip_id3v2_tag(input, block, &length, &offset) != 0) return release_input();
-
-    // C. header probe
-    mp3data_struct info;
-    std::memset(&info, 0, sizeof info);
+    unsigned char* block = nullptr;  // one read of the MP3
+    std::FILE* input = nullptr;
+    std::size_t length = 0, offset = 0;  // the unread part of block
+    mp3data_struct info{};
     int encoder_delay = -1, encoder_tail = -1;
-    int r = -1;
-    for (;;) {
-        if (length > 0) {
-            r = hip_decode1_headersB(decoder, block + offset, length, left, right, &info, &encoder_delay,
-                                     &encoder_tail);
-            if (r < 0) {
-                std::perror("lametest: hip_decode1_headersB");
-                return release_input();
-            }
-            offset = 0;
-            if (info.header_parsed) break;
-        }
-        // New input always lies at the start of the block, also after a tag
-        // that ended exactly at the end of the first read.
-        offset = 0;
-        length = std::fread(block, 1, INPUT_BLOCK_BYTES, input);
-        if (length == 0) {
-            std::perror("lametest: fread");
-            if (r == -1 || std::ferror(input)) return release_input();
-            break;
-        }
-    }
-
-    // D. trimming counts
+    int first_samples = -1;  // the header probe's answer: samples it decoded already
     int skip_start = 0, skip_end = -1;
-    if (encoder_delay > -1) {
-        skip_start = encoder_delay + DECODER_DELAY;
-        skip_end = encoder_tail > -1 ? encoder_tail - DECODER_DELAY : -1;
-    } else {
-        // No delay reported (with or without a tail): the encoder's usual one.
-        skip_start = lame_get_encoder_delay(context) + DECODER_DELAY;
-        if (encoder_tail > -1) skip_end = encoder_tail - DECODER_DELAY;
-    }
-
-    // E. the output file, always a new one
     std::string made;
-    std::FILE* out = create_new_file(wav_path, made);
-    if (!out) {
-        kit::message_box("ファイルをオープンできません", "エラー", kit::MB_OK);
-        std::exit(1);
-    }
-    bool write_failed = !write_wav_header(out, info);
-
-    const int channels = info.stereo > 0 ? info.stereo : 0;
-    int samples_per_frame = info.framesize > 0 ? info.framesize : 0;
-    if (samples_per_frame > DECODE_BUFFER_SAMPLES) samples_per_frame = DECODE_BUFFER_SAMPLES;
+    std::FILE* out = nullptr;
+    int channels = 0;
+    int samples_per_frame = 0;
     // Sample bytes written so far, and the most the file may take: the
     // largest whole number of sample frames the reader can read.
     long long data_bytes = 0;
-    const long long data_room = largest_data_bytes(wav_data_limit, channels * 2);
-
-    // F. wave output
-    kit::WaveFormat* format = nullptr;
-    kit::WaveHeader staging[2];
-    std::intptr_t device = 0;
-    const int wave_out = init_wave_format_ex(info, &format, staging, &device);
-    const bool wave_ready = wave_out == 0;
-    // A conversion that runs out of memory or whose read of the MP3 fails
-    // has not converted the song. (A device that refuses the format still
-    // leaves the file with its header alone.)
-    bool incomplete = wave_out == WAVE_OUT_NO_MEMORY;
-
-    // G. decode loop
+    long long data_room = 0;
     std::vector<unsigned char> chunk;
-    if (wave_ready && !interrupted && !write_failed) {
-        try {
-            chunk.resize(static_cast<std::size_t>(samples_per_frame) * (channels >= 2 ? 4 : 2));
-        } catch (const std::bad_alloc&) {
-            errno = ENOMEM;
-            std::perror("lametest: malloc[4]");
-            incomplete = true;
+    WaveOutput wave;
+    bool wave_ready = false;
+    bool write_failed = false;
+    // A conversion that runs out of memory or whose read of the MP3 fails
+    // has not converted the song.
+    bool incomplete = false;
+};
+
+// The decoder, its buffers, the input block and the MP3 itself; false (all
+// released) when one can't be had.
+bool open_input(Conversion& c, const char* mp3_path) {
+    if (init_lame_buffers(&c.context, &c.decoder, &c.left, &c.right) != 0) return false;
+    c.block = static_cast<unsigned char*>(std::malloc(INPUT_BLOCK_BYTES));
+    if (!c.block) {
+        std::perror("lametest: malloc[3]");
+        release_lame(c.context, c.decoder, c.left, c.right);
+        return false;
+    }
+    c.input = std::fopen(mp3_path, "rb");
+    if (!c.input) {
+        std::perror("lametest: fopen");
+        std::free(c.block);
+        release_lame(c.context, c.decoder, c.left, c.right);
+        return false;
+    }
+    return true;
+}
+
+void release_input(Conversion& c) {
+    std::fclose(c.input);
+    std::free(c.block);
+    release_lame(c.context, c.decoder, c.left, c.right);
+}
+
+// Feeds the decoder until it has parsed the first frame's header (rate,
+// channels, the encoder's delay and tail). A stream that ends first still
+// converts when some block was decoded; a read that fails never does.
+bool probe_first_frame(Conversion& c) {
+    int r = -1;
+    for (;;) {
+        if (c.length > 0) {
+            r = hip_decode1_headersB(c.decoder, c.block + c.offset, c.length, c.left, c.right, &c.info,
+                                     &c.encoder_delay, &c.encoder_tail);
+            if (r < 0) {
+                std::perror("lametest: hip_decode1_headersB");
+                return false;
+            }
+            c.offset = 0;
+            if (c.info.header_parsed) break;
+        }
+        // New input always lies at the start of the block, also after a tag
+        // that ended exactly at the end of the first read.
+        c.offset = 0;
+        c.length = std::fread(c.block, 1, INPUT_BLOCK_BYTES, c.input);
+        if (c.length == 0) {
+            std::perror("lametest: fread");
+            if (r == -1 || std::ferror(c.input)) return false;
+            break;
         }
     }
-    if (wave_ready && !interrupted && !write_failed && !incomplete) {
-        int current = 0;
-        int m = r;
-        for (;;) {
-            if (m == 0) {
-                m = hip_decode1(decoder, block, 0, left, right);
-                if (m == 0) {
-                    bool exhausted = false;
-                    do {
-                        std::size_t n = std::fread(block, 1, INPUT_BLOCK_BYTES, input);
-                        if (n == 0 && std::ferror(input)) {
-                            // A read that fails is not the end of the song.
-                            std::perror("lametest: fread");
-                            incomplete = true;
-                            m = -1;
-                            break;
-                        }
-                        if (n == 0) {
-                            // The decoder may still hold the last frames of the
-                            // stream: one more call without new input gets them.
-                            m = hip_decode1(decoder, block, 0, left, right);
-                            if (m == 0) exhausted = true;
-                            break;
-                        }
-                        m = hip_decode1(decoder, block, n, left, right);
-                        if (m < 0) std::perror("lametest: hip_decode1[2]");
-                    } while (m == 0);
-                    if (exhausted) {
-                        wait_staging_free(staging[current]);
-                        break;
-                    }
-                }
-            }
-            if (m < 0) break;
+    c.first_samples = r;
+    return true;
+}
 
-            bool dropped = false;
-            if (skip_start != 0) {
-                // A chunk that holds nothing past the start is dropped whole,
-                // also when it ends exactly where the music starts.
-                if (m <= skip_start) {
-                    skip_start -= m;
-                    m = 0;
-                    dropped = true;
-                } else {
-                    m -= skip_start;
-                    std::memmove(left, left + skip_start, static_cast<std::size_t>(m) * sizeof(short));
-                    std::memmove(right, right + skip_start, static_cast<std::size_t>(m) * sizeof(short));
-                    skip_start = 0;
-                }
-            }
-            if (!dropped) {
-                // Once the input has run out, each chunk stages fewer samples
-                // by the encoder's tail. A chunk left with none stages nothing
-                // but is still written: the end of the input may come long
-                // before the end of the music the decoder holds.
-                if (skip_end > 0 && std::feof(input)) m = m > skip_end ? m - skip_end : 0;
+// The samples left out at the start (the encoder's delay and the decoder's)
+// and at the end (the encoder's tail, less the decoder's delay; -1: none).
+void count_trimming(Conversion& c) {
+    if (c.encoder_delay > -1) {
+        c.skip_start = c.encoder_delay + DECODER_DELAY;
+        c.skip_end = c.encoder_tail > -1 ? c.encoder_tail - DECODER_DELAY : -1;
+    } else {
+        // No delay reported (with or without a tail): the encoder's usual one.
+        c.skip_start = lame_get_encoder_delay(c.context) + DECODER_DELAY;
+        if (c.encoder_tail > -1) c.skip_end = c.encoder_tail - DECODER_DELAY;
+    }
+}
 
-                // staging
-                if (static_cast<long long>(m) * channels * 2 > STAGING_BYTES) {
-                    errno = EINVAL;
-                    std::perror("lametest: _frame_buffer_to_wave_buffer_s");
-                    break;
-                }
-                if (m > 0) _frame_buffer_to_wave_buffer(m, channels >= 2, left, right, staging[current].data);
+// The output file, always a new one, with its header; a file that can't be
+// created is shown to the player and ends the game.
+void create_wav_file(Conversion& c, const char* wav_path) {
+    c.out = create_new_file(wav_path, c.made);
+    if (!c.out) {
+        kit::message_box("ファイルをオープンできません", "エラー", kit::MB_OK);
+        std::exit(1);
+    }
+    c.write_failed = !write_wav_header(c.out, c.info);
 
-                // a whole frame's worth of samples into the WAV file
-                std::size_t at = 0;
-                for (int i = 0; i < samples_per_frame; ++i) {
-                    put16(chunk.data() + at, static_cast<std::uint16_t>(left[i]));
-                    at += 2;
-                    if (channels >= 2) {
-                        put16(chunk.data() + at, static_cast<std::uint16_t>(right[i]));
-                        at += 2;
-                    }
-                }
-                // The file ends at the last whole sample frame the reader
-                // can take; the rest of the song is left out.
-                const bool full = data_bytes + static_cast<long long>(at) > data_room;
-                if (full) at = static_cast<std::size_t>(data_room - data_bytes);
-                if (std::fwrite(chunk.data(), 1, at, out) != at) {
-                    std::perror("lametest: fwrite");
-                    write_failed = true;
-                    break;
-                }
-                data_bytes += static_cast<long long>(at);
-                if (full) {
-                    std::fputs("lametest: the WAV file has reached its largest size; the rest is left out\n",
-                               stderr);
-                    break;
-                }
-                current = 1 - current;
-                m = 0;
-                if (!wait_staging_free(staging[current])) break;
-            }
-            if (interrupted) break;
-            // A long song takes a while: the platform may need its thread
-            // now and then (the browser, to keep its tab painted).
-            kit::yield_between_frames();
+    c.channels = c.info.stereo > 0 ? c.info.stereo : 0;
+    c.samples_per_frame = c.info.framesize > 0 ? c.info.framesize : 0;
+    if (c.samples_per_frame > DECODE_BUFFER_SAMPLES) c.samples_per_frame = DECODE_BUFFER_SAMPLES;
+    c.data_room = largest_data_bytes(wav_data_limit, c.channels * 2);
+}
+
+// The wave output. A device that refuses the format leaves the file with its
+// header alone; want of memory leaves the conversion incomplete.
+void open_wave_output(Conversion& c) {
+    const int wave_out = init_wave_format_ex(c.info.stereo, c.info.samplerate, &c.wave);
+    c.wave_ready = wave_out == 0;
+    c.incomplete = wave_out == WAVE_OUT_NO_MEMORY;
+}
+
+// Room for a whole frame's worth of samples, as the file takes them.
+void size_chunk_buffer(Conversion& c) {
+    try {
+        c.chunk.resize(static_cast<std::size_t>(c.samples_per_frame) * (c.channels >= 2 ? 4 : 2));
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        std::perror("lametest: malloc[4]");
+        c.incomplete = true;
+    }
+}
+
+// The decoder's next samples: what it still holds, else more of the MP3
+// read into it until a frame comes out. 0 with *exhausted at the end of the
+// stream; negative when decoding fails, or when a read fails (that is not
+// the end of the song: the conversion is incomplete).
+int decode_next_chunk(Conversion& c, bool* exhausted) {
+    int m = hip_decode1(c.decoder, c.block, 0, c.left, c.right);
+    while (m == 0) {
+        std::size_t n = std::fread(c.block, 1, INPUT_BLOCK_BYTES, c.input);
+        if (n == 0 && std::ferror(c.input)) {
+            std::perror("lametest: fread");
+            c.incomplete = true;
+            return -1;
+        }
+        if (n == 0) {
+            // The decoder may still hold the last frames of the stream: one
+            // more call without new input gets them.
+            m = hip_decode1(c.decoder, c.block, 0, c.left, c.right);
+            if (m == 0) *exhausted = true;
+            return m;
+        }
+        m = hip_decode1(c.decoder, c.block, n, c.left, c.right);
+        if (m < 0) std::perror("lametest: hip_decode1[2]");
+    }
+    return m;
+}
+
+// Leaves out the encoder's delay: the samples of the chunk that remain. A
+// chunk that holds nothing past the start is dropped whole (0), also when it
+// ends exactly where the music starts.
+int drop_start_delay(Conversion& c, int m) {
+    if (c.skip_start == 0) return m;
+    if (m <= c.skip_start) {
+        c.skip_start -= m;
+        return 0;
+    }
+    m -= c.skip_start;
+    std::memmove(c.left, c.left + c.skip_start, static_cast<std::size_t>(m) * sizeof(short));
+    std::memmove(c.right, c.right + c.skip_start, static_cast<std::size_t>(m) * sizeof(short));
+    c.skip_start = 0;
+    return m;
+}
+
+// The chunk's m samples into the staging buffer. Once the input has run
+// out, each chunk stages fewer samples by the encoder's tail; a chunk left
+// with none stages nothing. False when the chunk is larger than the buffer.
+bool stage_chunk(Conversion& c, int m, kit::WaveHeader& staging) {
+    if (c.skip_end > 0 && std::feof(c.input)) m = m > c.skip_end ? m - c.skip_end : 0;
+    if (static_cast<long long>(m) * c.channels * 2 > STAGING_BYTES) {
+        errno = EINVAL;
+        std::perror("lametest: _frame_buffer_to_wave_buffer_s");
+        return false;
+    }
+    if (m > 0) _frame_buffer_to_wave_buffer(m, c.channels >= 2, c.left, c.right, staging.data);
+    return true;
+}
+
+// A whole frame's worth of samples into the WAV file, whatever the chunk
+// staged: the end of the input may come long before the end of the music
+// the decoder holds. The file ends at the last whole sample frame the
+// reader can take; the rest of the song is left out. False when the file is
+// full or a write failed.
+bool write_frame(Conversion& c) {
+    std::size_t at = 0;
+    for (int i = 0; i < c.samples_per_frame; ++i) {
+        put16(c.chunk.data() + at, static_cast<std::uint16_t>(c.left[i]));
+        at += 2;
+        if (c.channels >= 2) {
+            put16(c.chunk.data() + at, static_cast<std::uint16_t>(c.right[i]));
+            at += 2;
         }
     }
-
-    // H. finishing
-    if (wave_ready) close_wave_out(format, staging, device);
-    if (!write_failed && !write_sizes(out, static_cast<std::uint32_t>(data_bytes))) {
+    const bool full = c.data_bytes + static_cast<long long>(at) > c.data_room;
+    if (full) at = static_cast<std::size_t>(c.data_room - c.data_bytes);
+    if (std::fwrite(c.chunk.data(), 1, at, c.out) != at) {
         std::perror("lametest: fwrite");
-        write_failed = true;
+        c.write_failed = true;
+        return false;
     }
-    if (std::fclose(out) != 0 && !write_failed) {
+    c.data_bytes += static_cast<long long>(at);
+    if (full) {
+        std::fputs("lametest: the WAV file has reached its largest size; the rest is left out\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+// The frame loop: decode, trim, stage in the two buffers by turns, write;
+// until the stream ends, a fault, a full file or Ctrl+C.
+void decode_frames(Conversion& c) {
+    int current = 0;
+    int m = c.first_samples;
+    for (;;) {
+        if (m == 0) {
+            bool exhausted = false;
+            m = decode_next_chunk(c, &exhausted);
+            if (exhausted) {
+                wait_staging_free(c.wave.staging[current]);
+                break;
+            }
+        }
+        if (m < 0) break;
+
+        m = drop_start_delay(c, m);
+        if (m > 0) {
+            if (!stage_chunk(c, m, c.wave.staging[current])) break;
+            if (!write_frame(c)) break;
+            current = 1 - current;
+            m = 0;
+            if (!wait_staging_free(c.wave.staging[current])) break;
+        }
+        if (interrupted) break;
+        // A long song takes a while: the platform may need its thread now
+        // and then (the browser, to keep its tab painted).
+        kit::yield_between_frames();
+    }
+}
+
+// The sizes into the header and the file closed. A file cut short by a
+// failed write or read, by want of memory or by Ctrl+C would be analysed as
+// if it were the whole song: it goes, and the conversion made nothing.
+void finish_wav_file(Conversion& c, std::string* made_path) {
+    if (c.wave_ready) close_wave_out(&c.wave);
+    if (!c.write_failed && !write_sizes(c.out, static_cast<std::uint32_t>(c.data_bytes))) {
+        std::perror("lametest: fwrite");
+        c.write_failed = true;
+    }
+    if (std::fclose(c.out) != 0 && !c.write_failed) {
         std::perror("lametest: fclose");
-        write_failed = true;
+        c.write_failed = true;
     }
-    // A file cut short by a failed write or read, by want of memory or by
-    // Ctrl+C would be analysed as if it were the whole song: it goes, and
-    // the conversion made nothing.
-    if (write_failed || incomplete || interrupted) {
-        std::remove(made.c_str());
+    if (c.write_failed || c.incomplete || interrupted) {
+        std::remove(c.made.c_str());
     } else if (made_path) {
-        *made_path = std::move(made);  // needs no memory, unlike a copy
+        *made_path = std::move(c.made);  // needs no memory, unlike a copy
     }
-    release_input();
+}
+
+}  // namespace
+
+int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* made_path) {
+    if (made_path) made_path->clear();
+    ConsoleHandlerScope console_handler;
+    Conversion c;
+    if (!open_input(c, mp3_path)) return 1;
+    if (skip_id3v2_tag(c.input, c.block, &c.length, &c.offset) != 0 || !probe_first_frame(c)) {
+        release_input(c);
+        return 1;
+    }
+    count_trimming(c);
+    create_wav_file(c, wav_path);
+    open_wave_output(c);
+    if (c.wave_ready && !interrupted && !c.write_failed) size_chunk_buffer(c);
+    if (c.wave_ready && !interrupted && !c.write_failed && !c.incomplete) decode_frames(c);
+    finish_wav_file(c, made_path);
+    release_input(c);
     return 1;
 }

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "music/console_interrupt.h"
+#include "music/wave_out_staging.h"
 
 struct hip_global_struct;
 struct lame_global_struct;
-
-extern volatile std::sig_atomic_t interrupted;
 
 // Decodes mp3_path into a new WAV file. Returns 1 in every case.
 // The file is created afresh and never replaces one that exists: when
@@ -22,10 +22,6 @@ extern volatile std::sig_atomic_t interrupted;
 // The console handler is registered for the conversion only, and every
 // conversion starts with `interrupted` clear.
 int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* made_path = nullptr);
-// The console handler: Ctrl+C sets `interrupted` and answers 1 (handled);
-// the events that end the game (console closed, logoff, shutdown; SIGTERM
-// and SIGHUP) set it too but answer 0, so the game still ends; others 0.
-int on_console_ctrl(unsigned type);
 
 // The most sample bytes a WAV file may hold: its size fields are 32 bits
 // and the reader takes at most INT32_MAX bytes. A test may lower it.
@@ -40,12 +36,9 @@ int skip_id3v2_tag(std::FILE* input, unsigned char* block, std::size_t* length, 
 // Copies count samples per channel, interleaved when two_channels; bytes written.
 int _frame_buffer_to_wave_buffer(int count, bool two_channels, const short* left, const short* right,
                                  char* destination);
-void print_wave_out_error(int code, const char* prefix);
 
 // Samples per channel the decode buffers hold (one MPEG-1 Layer III frame).
 constexpr int DECODE_BUFFER_SAMPLES = 1152;
-// Bytes of one staging buffer.
-constexpr int STAGING_BYTES = 4608;
 // Bytes of one read from the MP3 file.
 constexpr int INPUT_BLOCK_BYTES = 8192;
 

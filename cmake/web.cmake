@@ -14,22 +14,8 @@ set(SONABEL_DATA_DIR "" CACHE PATH "A Linux build's run folder with the game's d
 if(NOT SONABEL_DATA_DIR OR NOT EXISTS "${SONABEL_DATA_DIR}/Resorce/TOP.png")
   message(FATAL_ERROR "SONABEL_DATA_DIR must be a Linux build's run folder (with Resorce/TOP.png)")
 endif()
-find_package(SDL2 CONFIG REQUIRED)
-# SDL2_image decodes PNG with its own stb_image, yet its package file asks
-# for the libpng and libjpeg targets all the same: empty ones answer it.
-foreach(target PNG::PNG JPEG::JPEG)
-  if(NOT TARGET ${target})
-    add_library(${target} INTERFACE IMPORTED)
-  endif()
-endforeach()
-find_package(SDL2_image CONFIG REQUIRED)
-find_package(SDL2_ttf CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
-find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
-find_library(LAME_LIBRARY NAMES libmp3lame.a mp3lame REQUIRED)
-add_library(lame::mp3lame UNKNOWN IMPORTED)
-set_target_properties(lame::mp3lame PROPERTIES IMPORTED_LOCATION "${LAME_LIBRARY}"
-  INTERFACE_INCLUDE_DIRECTORIES "${LAME_INCLUDE_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/chain_libraries.cmake)
+sonabel_import_chain_libraries(libmp3lame.a mp3lame)
 
 set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
 

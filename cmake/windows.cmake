@@ -5,25 +5,11 @@
 # (pictures, sounds, demo songs) and the tests come from the Linux build, and
 # scripts/windows.sh puts everything together into the zip.
 
-find_package(SDL2 CONFIG REQUIRED)
-# SDL2_image decodes PNG and JPEG with its own stb_image, yet its package
-# file asks for the libpng and libjpeg targets all the same: empty ones
-# answer it.
-foreach(target PNG::PNG JPEG::JPEG)
-  if(NOT TARGET ${target})
-    add_library(${target} INTERFACE IMPORTED)
-  endif()
-endforeach()
-find_package(SDL2_image CONFIG REQUIRED)
-find_package(SDL2_ttf CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
-find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
-# LAME is a DLL (LGPL: a player may replace it); this is its import library.
-find_library(LAME_LIBRARY NAMES libmp3lame.dll.a mp3lame REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/chain_libraries.cmake)
+# LAME is a DLL (LGPL: a player may replace it); the game links its import
+# library.
+sonabel_import_chain_libraries(libmp3lame.dll.a mp3lame)
 find_file(SONABEL_LAME_DLL libmp3lame-0.dll PATH_SUFFIXES bin REQUIRED)
-add_library(lame::mp3lame UNKNOWN IMPORTED)
-set_target_properties(lame::mp3lame PROPERTIES IMPORTED_LOCATION "${LAME_LIBRARY}"
-  INTERFACE_INCLUDE_DIRECTORIES "${LAME_INCLUDE_DIR}")
 
 set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
 

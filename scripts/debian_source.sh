@@ -11,6 +11,19 @@
 #                           ends the script when it is done, or else holds
 #                           ROOT/lock (fd 9) so that one build makes it
 #
+# and the steps the library chains share (scripts/windows_deps.sh,
+# scripts/web_deps.sh), which also define say and fail, the chain's
+# packages, root, prefix, jobs and chain_cmake (how the chain configures a
+# CMake project):
+#
+#   debsrc_versions PACKAGE...   the versions apt would fetch
+#   debsrc_key_lines             what every chain's cache key holds
+#   debsrc_start_chain ROOT PACKAGE...   claim, work folder, sources
+#   debsrc_cmake_build PACKAGE ARGS...   one CMake package into the prefix
+#   debsrc_run_build PACKAGE FUNCTION    another package, by the chain's own steps
+#   debsrc_build_sdl_family      freetype and SDL2 with its image, ttf and mixer
+#   debsrc_finish_chain          licenses and versions beside the libraries
+#
 # SONABEL_APT_CACHE  the list and the downloaded sources
 #                    (default ${XDG_CACHE_HOME:-~/.cache}/sonabel-apt)
 # SONABEL_APT_REFRESH=1  reads the package lists again (newer versions)
@@ -118,6 +131,7 @@ debsrc_start_chain() {
   local root=$1 p
   shift
   debsrc_claim "$root"
+  debsrc_chain_start=$SECONDS
   rm -rf "$root/work"
   mkdir -p "$root/work" "$root/prefix"
   for p in "$@"; do
@@ -136,4 +150,76 @@ debsrc_versions() {
     debsrc_dsc "$p"
     version[$p]=$debsrc_version
   done
+}
+
+# The lines of a chain's cache key that every chain has: its recipe number
+# (raised when a build step changes what is built) and the versions of its
+# packages. Not the script's text: a change of form rebuilds nothing.
+debsrc_key_lines() {
+  local p
+  echo "recipe $recipe"
+  for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done
+}
+
+debsrc_built() { [ -f "$root/built-$1" ]; }
+
+# Runs FUNCTION PACKAGE in PACKAGE's unpacked source, its output in the package's
+# log, unless the package is built already; marks it built.
+debsrc_run_build() {
+  local p=$1 function=$2 t0=$SECONDS
+  debsrc_built "$p" && return
+  say "building $p ${version[$p]}"
+  (cd "$root/work/$p" && "$function" "$p") >"$root/work/$p.log" 2>&1 \
+    || { tail -n 30 "$root/work/$p.log" >&2; fail "$p failed (log: $root/work/$p.log)"; }
+  say "$p took $(( SECONDS - t0 )) s"
+  touch "$root/built-$p"
+}
+
+# Configures, builds and installs the CMake project of PACKAGE into the
+# prefix, static, with the chain's configure command and ARGS.
+debsrc_cmake_build() {
+  local p=$1
+  shift
+  debsrc_cmake_args=("$@")
+  debsrc_run_build "$p" debsrc_cmake_steps
+}
+debsrc_cmake_steps() {
+  local p=$1
+  "${chain_cmake[@]}" -S "$root/work/$p" -B "$root/work/$p-build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${debsrc_cmake_args[@]}" \
+    && cmake --build "$root/work/$p-build" -j "$jobs" \
+    && cmake --install "$root/work/$p-build"
+}
+
+# freetype, then SDL2 and its image, ttf and mixer libraries: static, with
+# only what the game uses (no zlib, PNG through stb, MP3 through dr_mp3).
+debsrc_build_sdl_family() {
+  debsrc_cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  debsrc_cmake_build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  debsrc_cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  debsrc_cmake_build libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
+  debsrc_cmake_build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+    -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SAMPLES=OFF
+}
+
+# The end of a chain's build: the licenses and the versions travel with the
+# libraries, the work folder goes, the time it took is kept and the chain is
+# marked done. Prints the prefix.
+debsrc_finish_chain() {
+  local p seconds=$(( SECONDS - debsrc_chain_start ))
+  mkdir -p "$prefix/licenses"
+  for p in "${packages[@]}"; do
+    cp "$root/copyright-$p" "$prefix/licenses/$p-copyright.txt"
+  done
+  { for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done; } >"$prefix/versions.txt"
+  rm -rf "$root/work"
+  echo "$seconds" >"$root/build-seconds"
+  touch "$root/done"
+  say "built in $seconds s into $prefix"
+  echo "$prefix"
 }

@@ -43,75 +43,31 @@ debsrc_versions "${packages[@]}"
 # The recipe: raise it when a build step below changes what is built.
 recipe=1
 key=$({
-  echo "recipe $recipe"
-  for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done
+  debsrc_key_lines
   emcc --version 2>/dev/null | head -n1
   emcc -v 2>&1 | grep -m1 'clang version' || true
   dpkg-query -W -f='${Package} ${Version}\n' emscripten llvm binaryen 2>/dev/null || true
 } | sha256sum | cut -c1-16)
 root=$cache/$key
 prefix=$root/prefix
-start=$(date +%s)
 debsrc_start_chain "$root" "${packages[@]}"
-built() { [ -f "$root/built-$1" ]; }
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
-cmake_build() {
-  local p=$1; shift
-  built "$p" && return
-  say "building $p ${version[$p]}"
-  local t0=$SECONDS
-  # emscripten's toolchain file looks only inside its own sysroot: the
-  # libraries built here are found through the prefix as well.
-  emcmake cmake -S "$root/work/$p" -B "$root/work/$p-build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
-    -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
-    -DBUILD_SHARED_LIBS=OFF "$@" \
-    >"$root/work/$p.log" 2>&1 \
-    && cmake --build "$root/work/$p-build" -j "$jobs" >>"$root/work/$p.log" 2>&1 \
-    && cmake --install "$root/work/$p-build" >>"$root/work/$p.log" 2>&1 \
-    || { tail -n 30 "$root/work/$p.log" >&2; fail "$p failed (log: $root/work/$p.log)"; }
-  say "$p took $(( SECONDS - t0 )) s"
-  touch "$root/built-$p"
-}
+# emscripten's toolchain file looks only inside its own sysroot: the
+# libraries built here are found through the prefix as well.
+chain_cmake=(emcmake cmake -DCMAKE_FIND_ROOT_PATH="$prefix"
+  -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH
+  -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH)
+debsrc_build_sdl_family
 
-cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-cmake_build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-cmake_build libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF
-cmake_build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_SAMPLES=OFF
-
-if ! built lame; then
-say "building lame ${version[lame]}"
-t0=$SECONDS
-(
-  cd "$root/work/lame"
-  # LAME's old config.sub does not know *-emscripten: the plain wasm32 triple
-  # gets through it, and emcc is the compiler either way.
+# LAME's old config.sub does not know *-emscripten: the plain wasm32 triple
+# gets through it, and emcc is the compiler either way.
+build_lame() {
   emconfigure ./configure --host=wasm32-unknown-none --prefix="$prefix" \
     --disable-frontend --disable-shared --enable-static \
     CFLAGS="-O2" \
     && emmake make -j "$jobs" && emmake make install
-) >"$root/work/lame.log" 2>&1 || { tail -n 30 "$root/work/lame.log" >&2; fail "lame failed (log: $root/work/lame.log)"; }
-say "lame took $(( SECONDS - t0 )) s"
-touch "$root/built-lame"
-fi
+}
+debsrc_run_build lame build_lame
 
-# The licenses travel with the page.
-mkdir -p "$prefix/licenses"
-for p in "${packages[@]}"; do
-  cp "$root/copyright-$p" "$prefix/licenses/$p-copyright.txt"
-done
-{ for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done; } >"$prefix/versions.txt"
-rm -rf "$root/work"
-echo "$(( $(date +%s) - start ))" >"$root/build-seconds"
-touch "$root/done"
-say "built in $(( $(date +%s) - start )) s into $prefix"
-echo "$prefix"
+debsrc_finish_chain

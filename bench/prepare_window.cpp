@@ -35,6 +35,7 @@
 
 #include "analysis/analysis.h"
 #include "bench_music.h"
+#include "bench_window.h"
 #include "kit/kit.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
@@ -90,16 +91,7 @@ std::string renderer_now(bool* vsync) {
 // vsync_progress refresh" to standard output.
 int child_prepare(const char* song, const char* work_folder) {
     if (chdir(work_folder) != 0) return 3;  // the converted WAV goes here
-    kit::set_window_mode(true);
-    kit::set_window_title("ソナベル ver1.3");
-    if (kit::init() == -1 || kit::set_draw_target_back() == -1) return 4;
-    kit::set_font_face("メイリオ");
-    kit::set_font_type(kit::FONT_ANTIALIASED_EDGE);
-    kit::set_brightness(255, 255, 255);
-    // a frame of the difficulty screen, as the player saw it last
-    kit::clear_screen();
-    kit::draw_text(280, 200, "Normal", kit::pack_color(255, 255, 255), 0);
-    kit::present();
+    if (const int failed = bench_window::open_at_difficulty_screen()) return failed;
 
     bool vsync_play = false, vsync_progress = false;
     const std::string renderer = renderer_now(&vsync_play);

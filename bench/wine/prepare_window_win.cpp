@@ -23,6 +23,7 @@
 
 #include "analysis/analysis.h"
 #include "bench_music.h"
+#include "bench_window.h"
 #include "core/game_state.h"
 #include "field/bullet.h"
 #include "kit/kit.h"
@@ -52,16 +53,7 @@ int make_songs(const std::string& folder) {
 
 int prepare_in_window(const char* song, const char* work_folder) {
     if (_chdir(work_folder) != 0) return 3;  // the converted WAV goes here
-    kit::set_window_mode(true);
-    kit::set_window_title("ソナベル ver1.3");
-    if (kit::init() == -1 || kit::set_draw_target_back() == -1) return 4;
-    kit::set_font_face("メイリオ");
-    kit::set_font_type(kit::FONT_ANTIALIASED_EDGE);
-    kit::set_brightness(255, 255, 255);
-    // a frame of the difficulty screen, as the player saw it last
-    kit::clear_screen();
-    kit::draw_text(280, 200, "Normal", kit::pack_color(255, 255, 255), 0);
-    kit::present();
+    if (const int failed = bench_window::open_at_difficulty_screen()) return failed;
 
     kit::sdl::Video& v = kit::sdl::video();
     SDL_RendererInfo info{};

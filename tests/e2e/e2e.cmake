@@ -61,20 +61,9 @@ set(SONABEL_E2E_RUNS
   "long_mp3_on_movie|long_song.sh|mp3"
   "long_wav_on_movie|long_song.sh|wav")
 
-foreach(run ${SONABEL_E2E_RUNS})
-  string(REPLACE "|" ";" fields "${run}")
-  list(GET fields 0 name)
-  list(GET fields 1 script)
-  list(GET fields 2 args)
-  add_test(NAME e2e_${name}
-    COMMAND bash "${SONABEL_E2E_DIR}/${script}" ${args}
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
-  # One at a time: the runs hold keys for set numbers of frames and compare
-  # screenshots, which a machine busy with other tests would make flaky.
-  set_tests_properties(e2e_${name} PROPERTIES
-    ENVIRONMENT "SONABEL_RUN_DIR=${SONABEL_RUN_DIR};E2E_NAME=${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e;E2E_CLOSE_WINDOW=$<TARGET_FILE:e2e_close_window>;E2E_PAD_GAME=$<TARGET_FILE:e2e_pad_game>"
-    RUN_SERIAL TRUE
-    TIMEOUT 300
-    SKIP_RETURN_CODE 77
-    LABELS e2e)
-endforeach()
+include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
+# One at a time: the runs hold keys for set numbers of frames and compare
+# screenshots, which a machine busy with other tests would make flaky.
+sonabel_register_runs(PREFIX e2e DIR "${SONABEL_E2E_DIR}" COMMAND bash RUNS ${SONABEL_E2E_RUNS}
+  ENVIRONMENT "SONABEL_RUN_DIR=${SONABEL_RUN_DIR};E2E_CLOSE_WINDOW=$<TARGET_FILE:e2e_close_window>;E2E_PAD_GAME=$<TARGET_FILE:e2e_pad_game>"
+  TIMEOUT 300 LABELS e2e PROPERTIES SKIP_RETURN_CODE 77)

@@ -63,24 +63,10 @@ set(SONABEL_WEB_RUNS
   "cancel_and_end|cancel_and_end.js"
   "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3"
   "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3|${CMAKE_BINARY_DIR}/dist-small/sonabel-1.3-web")
-foreach(run ${SONABEL_WEB_RUNS})
-  string(REPLACE "|" ";" fields "${run}")
-  list(GET fields 0 name)
-  list(GET fields 1 script)
-  set(args)
-  list(LENGTH fields count)
-  if(count GREATER 2)
-    list(SUBLIST fields 2 -1 args)
-  endif()
-  add_test(NAME web_${name}
-    COMMAND node "${SONABEL_WEB_DIR}/${script}" ${args}
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
-  # One at a time: chromium and the game's frame loop want both cores.
-  set_tests_properties(web_${name} PROPERTIES
-    ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE};E2E_NAME=web_${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
-    FIXTURES_REQUIRED "web_page;web_puppeteer;web_songs"
-    RUN_SERIAL TRUE
-    TIMEOUT 600
-    LABELS "e2e;web")
-endforeach()
+include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
+# One at a time: chromium and the game's frame loop want both cores.
+sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" COMMAND node RUNS ${SONABEL_WEB_RUNS}
+  ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"
+  FIXTURES web_page web_puppeteer web_songs
+  TIMEOUT 600 LABELS e2e web)
 set_property(TEST web_memory_message APPEND PROPERTY FIXTURES_REQUIRED web_small_page)

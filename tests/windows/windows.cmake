@@ -44,23 +44,14 @@ set(SONABEL_WINE_RUNS
   "wine_session_end|wine_session_end.sh"
   "wine_installed_fonts|wine_installed_fonts.sh"
   "wine_renderers|wine_renderers.sh")
-foreach(run ${SONABEL_WINE_RUNS})
-  string(REPLACE "|" ";" fields "${run}")
-  list(GET fields 0 name)
-  list(GET fields 1 script)
-  add_test(NAME windows_${name}
-    COMMAND bash "${SONABEL_WIN_DIR}/${script}"
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
-  # One at a time and alone: the runs share the prefix's Wine server and
-  # hold keys for set numbers of frames.
-  set_tests_properties(windows_${name} PROPERTIES
-    ENVIRONMENT "WIN_ZIP=${SONABEL_WIN_ZIP};WINEPREFIX=${SONABEL_WINEPREFIX};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game;E2E_NAME=windows_${name};E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
-    FIXTURES_REQUIRED "windows_zip;wine_prefix"
-    RUN_SERIAL TRUE
-    TIMEOUT 600
-    SKIP_RETURN_CODE 77
-    LABELS "e2e;windows")
-endforeach()
+include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
+# One at a time and alone: the runs share the prefix's Wine server and hold
+# keys for set numbers of frames.
+sonabel_register_runs(PREFIX windows ARTIFACT_PREFIX windows_ DIR "${SONABEL_WIN_DIR}" COMMAND bash
+  RUNS ${SONABEL_WINE_RUNS}
+  ENVIRONMENT "WIN_ZIP=${SONABEL_WIN_ZIP};WINEPREFIX=${SONABEL_WINEPREFIX};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game"
+  FIXTURES windows_zip wine_prefix
+  TIMEOUT 600 LABELS e2e windows PROPERTIES SKIP_RETURN_CODE 77)
 
 # The Windows font lookup reads the faces' names from the font files with
 # plain C++ (src/kit/win/font_faces.cpp): its tests (font_faces_test.cpp,

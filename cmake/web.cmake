@@ -29,13 +29,10 @@ add_library(sonabel_core STATIC ${SONABEL_CORE_SOURCES})
 target_include_directories(sonabel_core PUBLIC src)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
-# The SDL backend without the desktop's own services (zenity, xdg-open and
-# signals; fontconfig; the Windows font lookup): src/kit/web has the
-# browser's.
+# The SDL backend: what the three builds share (kit/sdl), the browser's own
+# folder (kit/web) and what it shares with Linux (kit/posix).
 file(GLOB SONABEL_KIT_SOURCES CONFIGURE_DEPENDS
-  src/kit/common/*.cpp src/kit/sdl/*.cpp src/kit/web/*.cpp)
-list(FILTER SONABEL_KIT_SOURCES EXCLUDE REGEX
-  "/kit/sdl/(desktop|font_lookup_fontconfig|font_lookup_win)\\.cpp$")
+  src/kit/common/*.cpp src/kit/sdl/*.cpp src/kit/web/*.cpp src/kit/posix/*.cpp)
 add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
 target_include_directories(kit_sdl PUBLIC src)
 target_link_libraries(kit_sdl PUBLIC

@@ -6,7 +6,10 @@
 A file may include its own floor and the floors below it; the rooms of one
 floor (field, music, analysis) may use each other only one way; and no two
 files need each other, directly or round a longer loop (a header and its
-.cpp count as one file). Prints every breach and exits 1 when there is one.
+.cpp count as one file). The game's rooms and the kit's shared SDL code
+(kit/sdl) hold no test for a platform (#if on _WIN32, __EMSCRIPTEN__,
+__linux__ ...): what differs by platform lives in the kit's platform
+folders. Prints every breach and exits 1 when there is one.
 
     python3 tests/check_layers.py [src]
 """
@@ -16,6 +19,14 @@ import sys
 
 FLOORS = {"kit": 0, "core": 1, "field": 2, "music": 2, "analysis": 2, "shell": 3}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+PLATFORM_TEST = re.compile(
+    r"^\s*#\s*(?:if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__MINGW32__|_MSC_VER|__EMSCRIPTEN__|"
+    r"__linux__|__unix__|__APPLE__|__ANDROID__)\b", re.M)
+
+
+def platform_free(path):
+    """The files that must not test for a platform: the game and kit/sdl."""
+    return not path.startswith("kit/") or path.startswith("kit/sdl/")
 
 
 def room_of(path):
@@ -44,6 +55,9 @@ def main():
             with open(os.path.join(root, name), encoding="utf-8") as f:
                 text = f.read()
             room = room_of(path)
+            if platform_free(path):
+                for macro in PLATFORM_TEST.findall(text):
+                    breaches.append(f"{path} tests for a platform ({macro}): that belongs in a kit platform folder")
             for target in INCLUDE.findall(text):
                 if not os.path.exists(os.path.join(src, target)):
                     continue  # a generated or system header

@@ -1,8 +1,10 @@
 // The game's only window onto the platform: window, drawing, text, sound,
 // keyboard, timing and the few desktop services the game needs.
 //
-// Two backends implement this header: kit/sdl (the real game) and
-// kit/headless (tests). The game core includes nothing else of the platform.
+// Two backends implement this header: the real game's, kit/sdl (what the
+// Linux, Windows and browser builds share) with the platform's own folder
+// (kit/linux, kit/win or kit/web, behind kit/sdl/platform.h), and the
+// tests', kit/headless. The game core includes nothing else of the platform.
 //
 // Handles (images, sounds) are ints; -1 is invalid, and valid handles start
 // at 1, so a zeroed handle is never a live one. Drawing, playing or deleting
@@ -11,6 +13,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace kit {
@@ -214,5 +217,10 @@ constexpr unsigned CTRL_CLOSE_EVENT = 2;
 void set_console_ctrl_handler(int (*handler)(unsigned type));
 // Writes text to standard error unbuffered; safe inside handler above.
 void write_error_now(const char* text);
+
+// ---------------------------------------------------------------- files
+// Opens path for writing (binary) only if no file of that name exists: the
+// stream, or null with errno set (EEXIST when the name is taken).
+std::FILE* open_new_file(const char* path);
 
 }  // namespace kit

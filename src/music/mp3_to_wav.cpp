@@ -14,12 +14,6 @@
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#endif
-
 #include "kit/kit.h"
 #include "music/console_interrupt.h"
 #include "music/wave_out_staging.h"
@@ -199,15 +193,7 @@ std::FILE* create_new_file(const char* wav_path, std::string& made_path) {
         const std::string base = wav_path ? wav_path : "";
         for (int k = 1; k <= 9999; ++k) {
             std::string candidate = k == 1 ? base : numbered_name(base, k);
-#ifdef _WIN32
-            // The Windows C run-time of mingw (msvcrt) knows no "x" mode: the
-            // same exclusive create, spelled with open.
-            const int fd = _open(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-            std::FILE* f = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-            if (fd >= 0 && !f) _close(fd);
-#else
-            std::FILE* f = std::fopen(candidate.c_str(), "wbx");
-#endif
+            std::FILE* f = kit::open_new_file(candidate.c_str());
             if (f) {
                 // Moved, not copied: once the file exists its name needs no
                 // more memory.

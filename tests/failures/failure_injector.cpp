@@ -265,6 +265,15 @@ int failpoint_remove(const char* path) {
 }  // extern "C"
 
 // The kit's size query, as the game asks it after a conversion.
+std::FILE* failpoint_open_new_file(const char* path) asm("failpoint_open_new_file");
+std::FILE* failpoint_open_new_file(const char* path) {
+    if (reach(Kind::FILE_OPERATION, "open_new_file")) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return kit::open_new_file(path);
+}
+
 long long failpoint_file_size(const char* path) asm("failpoint_file_size");
 long long failpoint_file_size(const char* path) {
     if (reach(Kind::FILE_OPERATION, "file_size")) return -1;

@@ -3,9 +3,9 @@
 //
 // The loop links a copy of the game's objects in which every call of malloc,
 // calloc, realloc, operator new, fopen, fread, fwrite, fseek, ftell, fclose,
-// fputs, remove and kit::file_size is renamed to the failpoint_ functions
-// of failure_injector.cpp, and whose template instantiations are renamed
-// too, so that the game's std::vector and std::string allocate through
+// fputs, remove, kit::file_size and kit::open_new_file is renamed to the
+// failpoint_ functions of failure_injector.cpp, and whose template
+// instantiations are renamed too, so that the game's std::vector and std::string allocate through
 // them while the tests' and the kit's own copies do not
 // (mark_game_objects.cmake). Nothing of this reaches the game that ships.
 //

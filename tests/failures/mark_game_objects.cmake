@@ -38,7 +38,7 @@ foreach(pair
     "_ZnwmRKSt9nothrow_t failpoint_new_nothrow" "_ZnamRKSt9nothrow_t failpoint_new_array_nothrow"
     "fopen failpoint_fopen" "fread failpoint_fread" "fwrite failpoint_fwrite" "fputs failpoint_fputs"
     "fseek failpoint_fseek" "ftell failpoint_ftell" "fclose failpoint_fclose" "remove failpoint_remove"
-    "_ZN3kit9file_sizeEPKc failpoint_file_size")
+    "_ZN3kit9file_sizeEPKc failpoint_file_size" "_ZN3kit13open_new_fileEPKc failpoint_open_new_file")
   string(APPEND renames "${pair}\n")
 endforeach()
 file(WRITE "${OUT}.renames" "${renames}")

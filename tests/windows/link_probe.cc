@@ -1,13 +1,15 @@
 // Links the Windows desktop services with the system libraries a Windows
 // build needs (comdlg32, winmm, shell32, ole32, user32), so a missing library
 // or function shows here rather than in the first Windows build. It is not
-// run: main_window stands in for the SDL backend's.
+// run: main_window and sleep_ms stand in for the platform verbs that are
+// compiled with SDL (platform_win.cpp).
 #include <cstdio>
 
 #include "kit/kit.h"
 
 namespace kit {
 std::intptr_t main_window() { return 0; }
+void sleep_ms(int) {}
 }  // namespace kit
 
 int main(int argc, char**) {
@@ -17,6 +19,7 @@ int main(int argc, char**) {
         kit::choose_open_file(path, filters, 2, 1, 0x1808);
         kit::message_box("テスト", "ソナベル ver1.3", kit::MB_OK | kit::MB_ICONERROR);
         kit::shell_open("Twitter.html");
+        if (std::FILE* f = kit::open_new_file("probe.bin")) std::fclose(f);
         kit::WaveFormat format{1, 2, 44100, 176400, 4, 16, 0};
         std::intptr_t device = 0;
         if (kit::wave_out_open(&device, &format) == kit::WAVE_OK) {

@@ -1,17 +1,9 @@
-// Desktop services: message boxes, the open-file dialog (zenity or kdialog),
+// The Linux desktop: message boxes, the open-file dialog (zenity or kdialog),
 // opening a file with the desktop's program, and the console's Ctrl+C.
 // Helper programs are started with posix_spawnp and an argument list, never
 // through a shell, so no file name is ever parsed as a command.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
-
-#ifdef _WIN32
-// The Windows build takes these services (and the end of the session in
-// place of the signals) from kit/win; it starts no children of its own here.
-namespace kit::sdl {
-void reap_children() {}
-}  // namespace kit::sdl
-#else
 
 #include <SDL_syswm.h>
 #include <fcntl.h>
@@ -357,4 +349,3 @@ void write_error_now(const char* text) {
 
 }  // namespace kit
 
-#endif  // _WIN32

@@ -1,6 +1,4 @@
 // The font lookup of the Linux build: fontconfig, Japanese preferred.
-#ifndef _WIN32
-
 #include "kit/sdl/font_lookup.h"
 
 #include <fontconfig/fontconfig.h>
@@ -166,5 +164,3 @@ void release_font_lookup() {
 }
 
 }  // namespace kit::sdl
-
-#endif  // _WIN32

@@ -1,10 +1,9 @@
-// Wave output as the MP3 converter stages its decoded chunks. No buffer is
+// Wave output as the MP3 converter stages its decoded chunks, on Linux and
+// in the browser (the Windows build has the real one, kit/win). No buffer is
 // ever handed to a device, so no sound hardware is involved: a device is
 // opened for every format a PCM device could take and refused for the rest,
 // with the error codes and texts of the classic wave-output interface.
 #include "kit/kit.h"
-
-#ifndef _WIN32  // the Windows build uses the real wave output (kit/win)
 
 #include <cstdio>
 #include <set>
@@ -78,5 +77,3 @@ int wave_out_get_error_text(int code, char* text, unsigned size) {
 }
 
 }  // namespace kit
-
-#endif  // _WIN32

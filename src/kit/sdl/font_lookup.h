@@ -1,6 +1,7 @@
-// Where the font file of a face is: fontconfig on Linux
-// (font_lookup_fontconfig.cpp), the Windows fonts folder and the fonts
-// shipped beside the game on Windows (font_lookup_win.cpp).
+// Where the font file of a face is, one of the platform verbs: fontconfig on
+// Linux (kit/linux/font_lookup_fontconfig.cpp), the Windows fonts folder and
+// the fonts shipped beside the game on Windows (kit/win/font_lookup_win.cpp),
+// the faces the page brings in the browser (kit/web/font_lookup_web.cpp).
 #pragma once
 
 #include <string>

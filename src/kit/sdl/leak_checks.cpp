@@ -3,9 +3,9 @@
 // process, and is no leak of the game's.
 #include "kit/sdl/sdl_state.h"
 
-// Only the sanitizer builds of the tests have the leak checker; the game
-// itself carries none of this.
-#if defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+// Only the sanitizer builds of the tests (Linux's) have the leak checker;
+// the game itself carries none of this.
+#if defined(__SANITIZE_ADDRESS__)
 #define SONABEL_LEAK_CHECKS 1
 #endif
 

@@ -4,9 +4,6 @@
 // screens rely on it); waits and the game's clock.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
-#ifdef __EMSCRIPTEN__
-#include "kit/web/frame_waits.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +72,20 @@ void refresh_window() {
     if (video().initialised) show_front();
 }
 
+// With a working vsync at 60 Hz the present already waited and this waits
+// for nothing; where vsync is missing (software renderer, virtual displays)
+// or the display is faster, the timer holds each frame to 1/60 s.
+double wait_by_timer(double next_frame_ms) {
+    double now = precise_ms();
+    if (next_frame_ms > 0.0 && now < next_frame_ms - 1.0) {
+        SDL_Delay(static_cast<Uint32>(next_frame_ms - now));
+        while (precise_ms() < next_frame_ms - 0.2) SDL_Delay(0);
+        now = precise_ms();
+        ++frame_counters().pacing_waits;
+    }
+    return now;
+}
+
 }  // namespace kit::sdl
 
 namespace kit {
@@ -90,32 +101,12 @@ int present() {
     copy_back_to_front();
     show_front();
 
-#ifdef __EMSCRIPTEN__
-    // The browser shows the canvas at its next animation frame: the game
-    // waits for it, and on a display faster than 60 Hz for as many as keep
-    // the frames 1/60 s apart (the play clock must not run faster there).
-    // A frame that came late resets the schedule, as below.
+    // Never faster than 60 frames a second: the platform waits for the
+    // frame's time (the desktops by the timer, the browser for its animation
+    // frames). A frame that came late resets the schedule instead of rushing
+    // the next ones.
     const double period = 1000.0 / 60.0;
-    double now = web::wait_animation_frame();
-    while (v.next_frame_ms > 0.0 && now < v.next_frame_ms - 2.0) {
-        now = web::wait_animation_frame();
-        ++frame_counters().pacing_waits;
-    }
-#else
-    // 60 Hz pacing. With a working vsync at 60 Hz the present above already
-    // waited and this waits for nothing; where vsync is missing (software
-    // renderer, virtual displays) or the display is faster, the timer holds
-    // each frame to 1/60 s. A frame that came late resets the schedule
-    // instead of rushing the next ones.
-    const double period = 1000.0 / 60.0;
-    double now = precise_ms();
-    if (v.next_frame_ms > 0.0 && now < v.next_frame_ms - 1.0) {
-        SDL_Delay(static_cast<Uint32>(v.next_frame_ms - now));
-        while (precise_ms() < v.next_frame_ms - 0.2) SDL_Delay(0);
-        now = precise_ms();
-        ++frame_counters().pacing_waits;
-    }
-#endif
+    const double now = wait_for_frame(v.next_frame_ms);
     if (v.next_frame_ms > 0.0 && now - v.next_frame_ms < period)
         v.next_frame_ms += period;
     else
@@ -130,29 +121,9 @@ int wait_ms(int ms) {
         if (pump_events() == -1) return -1;
         Uint64 now = SDL_GetTicks64();
         if (now >= end) return 0;
-#ifdef __EMSCRIPTEN__
-        web::sleep(static_cast<int>(std::min<Uint64>(end - now, 5)));
-#else
-        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(end - now, 5)));
-#endif
+        sleep_ms(static_cast<int>(std::min<Uint64>(end - now, 5)));
     }
 }
-
-#ifdef __EMSCRIPTEN__
-// The browser's own: a timer, the tab the browser's meanwhile (kit/web).
-void sleep_ms(int ms) {
-    if (ms > 0) web::sleep(ms);
-}
-#elif !defined(_WIN32)  // the Windows build has its own (kit/win)
-void sleep_ms(int ms) {
-    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
-}
-#endif
-
-#ifndef __EMSCRIPTEN__  // the browser's is in kit/web
-// A desktop window needs nothing from the game's thread between frames.
-void yield_between_frames() {}
-#endif
 
 int clock_ms() { return static_cast<int>(SDL_GetTicks64()); }
 

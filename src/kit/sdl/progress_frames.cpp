@@ -6,9 +6,6 @@
 // analysis itself).
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
-#ifdef __EMSCRIPTEN__
-#include "kit/web/frame_waits.h"
-#endif
 
 #include <algorithm>
 
@@ -60,9 +57,7 @@ void show_pending_when_due() {
     copy_back_to_front();
     show_front();
     v.frame_pending = false;
-#ifdef __EMSCRIPTEN__
-    web::note_progress_frame_shown();
-#endif
+    note_progress_frame_shown();
 }
 
 // Nothing here may wait for the display: not the 60 Hz pacing of present,
@@ -94,10 +89,9 @@ int present_progress() {
     v.recorded_presented = v.recorded.size();
     v.frame_pending = true;
     show_pending_when_due();
-#ifdef __EMSCRIPTEN__
-    // The tab paints the newest progress frame once per display frame.
-    web::hand_back_if_due();
-#endif
+    // The browser's tab paints the newest progress frame once per display
+    // frame.
+    hand_back_if_due();
     return 0;
 }
 

@@ -5,10 +5,12 @@
 #include <SDL.h>
 
 #include "kit/common/draw_rules.h"
+#include "kit/sdl/platform.h"
 
 #include <atomic>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ SDL_Renderer* open_renderer(SDL_Window* window);
 // True for renderers whose vsync can be switched without losing the target
 // textures.
 bool vsync_switch_is_cheap(SDL_Renderer* renderer);
+// Those renderers, Direct3D 11 first: the order in which a platform whose
+// own first choice cannot switch vsync cheaply (Windows) tries them.
+std::span<const char* const> cheap_vsync_renderers();
 // A 640 x 480 render target, cleared to black (it stays the target).
 SDL_Texture* make_target(SDL_Renderer* renderer);
 
@@ -128,9 +133,6 @@ void apply_texture_state(SDL_Texture* texture, bool transparent);
 
 // Window title for message boxes of the kit itself.
 const std::string& window_title();
-// Writes the title into the window system's title properties in a type
-// every client reads, whatever the locale (X11; elsewhere nothing to do).
-void write_title_properties(SDL_Window* window, const std::string& title);
 
 // Redraws the last presented frame into the window (no pacing), so the window
 // is not left blank while the game waits on the desktop (file dialog).
@@ -146,11 +148,5 @@ void shutdown_sound();
 void open_sound();
 // True once the mixer plays on a device (or SDL's dummy driver).
 bool mixer_open();
-void reap_children();
-// True once the game has been told to end from outside (Ctrl+C that no
-// handler took, SIGTERM, SIGHUP; on Windows the end of the session); the
-// pump then treats the window as closed. The first look sets the signals up
-// (on Windows the session's watch, kit/win/session_end_win.cpp).
-bool end_signalled();
 
 }  // namespace kit::sdl

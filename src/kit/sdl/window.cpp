@@ -5,20 +5,11 @@
 #include "kit/sdl/controller.h"
 #include "kit/sdl/full_screen.h"
 #include "kit/sdl/sdl_state.h"
-#ifdef __EMSCRIPTEN__
-#include "kit/web/frame_waits.h"
-#endif
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#ifdef _WIN32
-#include <SDL_syswm.h>
-#endif
-
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 
 namespace kit::sdl {
 
@@ -37,12 +28,10 @@ int pump_events() {
     // Told to end from outside (Ctrl+C, SIGTERM, SIGHUP): as a closed window.
     if (end_signalled()) v.closed = true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
-#ifdef __EMSCRIPTEN__
     // In the browser, events come in only while the tab has the thread: a
     // loop that only pumps (waiting for a key's release) hands it back once
     // per display frame, or it would wait for ever.
-    web::hand_back_if_due();
-#endif
+    hand_back_if_due();
     bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -115,25 +104,7 @@ int init() {
     // Images are stretched without smoothing, as the game's pictures expect.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-#ifdef _WIN32
-    // The manifest makes the game aware of each monitor's scale: SDL then
-    // sizes the window in the monitor's scale too, so 640 x 480 is not a
-    // postage stamp on a 200 % display (the picture is scaled to fit).
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
-#else
-    // SDL's text on X11 (the title, its own message boxes) goes through the
-    // locale's character set: the player's UTF-8 one, not the C default,
-    // which cannot spell the Japanese title. Numbers keep the C format.
-    const char* ctype = std::setlocale(LC_CTYPE, "");
-    if (!ctype || !std::strstr(ctype, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
-#endif
-#ifdef __EMSCRIPTEN__
-    // The kit hands the tab back to the browser itself, once per frame at
-    // most (kit/web): SDL's own hand-back at every buffer swap would cost
-    // each of the analysis' progress frames a timer's delay, and SDL_Delay
-    // is not used in the browser.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
-#endif
+    prepare_start();
     std::set<std::string> libraries_before = loaded_libraries();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return fail_init("SDL_Init");
     IMG_Init(IMG_INIT_PNG);
@@ -213,19 +184,5 @@ int clear_screen() {
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     return SDL_RenderClear(v.renderer) == 0 ? 0 : -1;
 }
-
-#ifdef _WIN32
-// The desktop services (kit/win) want the window's HWND, as the owner of
-// their dialogs.
-std::intptr_t main_window() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!video().window || !SDL_GetWindowWMInfo(video().window, &info) || info.subsystem != SDL_SYSWM_WINDOWS)
-        return 0;
-    return reinterpret_cast<std::intptr_t>(info.info.win.window);
-}
-#else
-std::intptr_t main_window() { return reinterpret_cast<std::intptr_t>(video().window); }
-#endif
 
 }  // namespace kit

@@ -4,8 +4,8 @@
 // the game like a desktop path), and a file the game opens goes to a new
 // tab. The browser's side of these is desktop_services.js.
 //
-// In the browser these take the place of the SDL backend's Linux desktop
-// services (src/kit/sdl/desktop.cpp), which the browser build leaves out.
+// In the browser these take the place of the Linux desktop services
+// (kit/linux/desktop.cpp); kit/web is the browser build's platform folder.
 // There are no signals: nothing ends the game from outside but closing the
 // tab, which ends everything at once.
 #include "kit/kit.h"

@@ -1,13 +1,13 @@
 // Desktop services of the Windows build: message boxes, the open-file
 // dialog, opening a file with its program, and writing to standard error.
 //
-// On Windows these files take the place of the SDL backend's Linux desktop
-// services (src/kit/sdl/desktop.cpp: zenity, xdg-open, SIGINT), its wave
-// output (wave_out.cpp) and its sleep_ms (window.cpp), which step aside when
-// _WIN32 is defined: session_end_win.cpp (the end of the Windows session in
-// place of the signals), wave_out_win.cpp and timing_win.cpp hold the others.
-// A Windows build adds src/kit/win/*.cpp and sonabel.rc to the SDL backend
-// and links comdlg32, winmm, shell32, ole32 and user32.
+// kit/win is the Windows build's platform folder, as kit/linux is the Linux
+// build's (zenity, xdg-open, SIGINT): session_end_win.cpp holds the end of
+// the Windows session in place of the signals, wave_out_win.cpp the wave
+// output, platform_win.cpp the platform verbs of kit/sdl/platform.h (the
+// converter's sleep_ms among them). A Windows build adds src/kit/win/*.cpp
+// and sonabel.rc to the shared SDL code and links comdlg32, winmm, shell32,
+// ole32 and user32.
 //
 // Texts cross to Windows through the wide (W) functions, converted from and
 // to the game's UTF-8 (win_text.h).

@@ -6,8 +6,6 @@
 // those are gone too by a Japanese face of Windows itself. In a collection
 // (.ttc) the face is the one whose own names, read from the file, answer to
 // the face asked for (font_faces.h).
-#ifdef _WIN32
-
 #include "kit/sdl/font_lookup.h"
 #include "kit/win/font_faces.h"
 #include "kit/win/win_text.h"
@@ -201,5 +199,3 @@ FontChoice find_font(const std::string& face_utf8, bool bold) {
 void release_font_lookup() {}
 
 }  // namespace kit::sdl
-
-#endif  // _WIN32

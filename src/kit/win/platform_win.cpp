@@ -1,12 +1,90 @@
-// The converter's plain wait of the Windows build: Sleep, which serves no
-// window messages, in place of the SDL backend's sleep_ms (window.cpp), which
-// steps aside on Windows.
+// The platform verbs of the Windows build (kit/sdl/platform.h). The desktop
+// services are in desktop_win.cpp, the end of the session in
+// session_end_win.cpp, the wave output in wave_out_win.cpp, the font lookup
+// in font_lookup_win.cpp, the new file in new_file_win.cpp.
 #include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+#include "kit/win/graphics_device.h"
+
+#include <SDL_syswm.h>
 
 #include "kit/win/windows_api.h"
 
+#include <cstring>
+
+namespace kit::sdl {
+
+// The manifest makes the game aware of each monitor's scale: SDL then sizes
+// the window in the monitor's scale too, so 640 x 480 is not a postage stamp
+// on a 200 % display (the picture is scaled to fit).
+void prepare_start() { SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1"); }
+
+void write_title_properties(SDL_Window*, const std::string&) {}
+
+// Under Wine, whose Direct3D is drawn with the system's OpenGL.
+bool no_graphics_device() { return win::wine_without_graphics_device(); }
+
+// A renderer that cannot switch vsync cheaply switches it off at once, while
+// it has no target textures to lose: the game then keeps its 60 Hz by the
+// timer, and no progress frame ever waits for the display.
+static SDL_Renderer* without_costly_vsync(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (renderer && !vsync_switch_is_cheap(renderer) && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_PRESENTVSYNC))
+        SDL_RenderSetVSync(renderer, 0);
+    return renderer;
+}
+
+// A renderer named in SDL_RENDER_DRIVER (a player's or a test's choice) is
+// taken as it is, with vsync where it can switch it cheaply.
+SDL_Renderer* open_named_renderer(SDL_Window* window, Uint32 flags) {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!named || !*named) return nullptr;
+    return without_costly_vsync(SDL_CreateRenderer(window, -1, flags));
+}
+
+// SDL's first choice would be Direct3D 9, whose vsync cannot be switched off
+// for the analysis' progress frames without losing the back buffer: the
+// renderers that can switch it come first, Direct3D 11 before the others,
+// and SDL's own order after them.
+SDL_Renderer* open_accelerated(SDL_Window* window, Uint32 flags) {
+    for (const char* wanted : cheap_vsync_renderers())
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info{};
+            if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name || std::strcmp(info.name, wanted) != 0)
+                continue;
+            if (SDL_Renderer* renderer = SDL_CreateRenderer(window, i, flags)) return renderer;
+        }
+    return without_costly_vsync(SDL_CreateRenderer(window, -1, flags));
+}
+
+double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
+
+// A desktop window needs nothing from the game's thread between frames.
+void hand_back_if_due() {}
+void note_progress_frame_shown() {}
+
+// The game starts no children of its own on Windows.
+void reap_children() {}
+
+}  // namespace kit::sdl
+
 namespace kit {
 
+// The converter's plain wait: Sleep, which serves no window messages.
 void sleep_ms(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }
+
+void yield_between_frames() {}
+
+// The desktop services want the window's HWND, as the owner of their
+// dialogs.
+std::intptr_t main_window() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl::video().window || !SDL_GetWindowWMInfo(sdl::video().window, &info) ||
+        info.subsystem != SDL_SYSWM_WINDOWS)
+        return 0;
+    return reinterpret_cast<std::intptr_t>(info.info.win.window);
+}
 
 }  // namespace kit

@@ -91,7 +91,7 @@ void set_console_ctrl_handler(int (*handler)(unsigned type)) {
 
 }  // namespace kit
 
-// The pump's question (kit/sdl/sdl_state.h), answered here on Windows.
+// The pump's question (kit/sdl/platform.h), answered here on Windows.
 namespace kit::sdl {
 
 bool end_signalled() {

@@ -1,0 +1,23 @@
+// The C library's side of files and characters on Linux and in the browser.
+#include "kit/kit.h"
+#include "kit/posix/posix.h"
+
+#include <clocale>
+#include <cstring>
+
+namespace kit::posix {
+
+void use_utf8_characters() {
+    const char* ctype = std::setlocale(LC_CTYPE, "");
+    if (!ctype || !std::strstr(ctype, "UTF-8")) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace kit::posix
+
+namespace kit {
+
+// The C library's exclusive create ("x"): it fails with EEXIST when the
+// name is taken.
+std::FILE* open_new_file(const char* path) { return std::fopen(path, "wbx"); }
+
+}  // namespace kit

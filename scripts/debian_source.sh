@@ -12,10 +12,12 @@
 #                           ROOT/lock (fd 9) so that one build makes it
 #
 # and the steps the library chains share (scripts/windows_deps.sh,
-# scripts/web_deps.sh), which also define say and fail, the chain's
-# packages, root, prefix, jobs and chain_cmake (how the chain configures a
-# CMake project):
+# scripts/web_deps.sh), which also define say and fail, the chain's cache
+# folder, packages, recipe, root, prefix, jobs and chain_cmake (how the chain
+# configures a CMake project):
 #
+#   debsrc_prepare_chain REFRESH the list read (again when REFRESH is 1),
+#                                the chain's cache made, its versions looked up
 #   debsrc_versions PACKAGE...   the versions apt would fetch
 #   debsrc_key_lines             what every chain's cache key holds
 #   debsrc_start_chain ROOT PACKAGE...   claim, work folder, sources
@@ -150,6 +152,15 @@ debsrc_versions() {
     debsrc_dsc "$p"
     version[$p]=$debsrc_version
   done
+}
+
+# The start of a chain: the private list (read again when $1 is 1), the
+# chain's cache folder, and the versions of its packages.
+debsrc_prepare_chain() {
+  [ "$1" != 1 ] || export SONABEL_APT_REFRESH=1
+  debsrc_init
+  mkdir -p "$cache"
+  debsrc_versions "${packages[@]}"
 }
 
 # The lines of a chain's cache key that every chain has: its recipe number

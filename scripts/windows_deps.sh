@@ -30,15 +30,10 @@ for tool in "$cc" "$cxx" cmake ninja make apt-get dpkg-source; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
 
-# ---- the sources: apt-get source through a private deb-src list
-# (scripts/debian_source.sh)
-[ "${SONABEL_WIN_REFRESH:-0}" != 1 ] || export SONABEL_APT_REFRESH=1
+# ---- the sources through a private deb-src list (scripts/debian_source.sh),
+# the versions apt would fetch, and the cache key
 . "$repo/scripts/debian_source.sh"
-debsrc_init
-mkdir -p "$cache"
-
-# ---- the versions apt would fetch, and the cache key
-debsrc_versions "${packages[@]}"
+debsrc_prepare_chain "${SONABEL_WIN_REFRESH:-0}"
 # The recipe: raise it when a build step below changes what is built.
 recipe=1
 key=$({

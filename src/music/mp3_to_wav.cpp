@@ -16,9 +16,8 @@
 
 #include "kit/kit.h"
 #include "music/console_interrupt.h"
+#include "music/wav_file_out.h"
 #include "music/wave_out_staging.h"
-
-long long wav_data_limit = INT32_MAX;
 
 namespace {
 
@@ -29,14 +28,6 @@ constexpr int DECODE_BUFFER_ROOM = 4096;
 // The decoder's own delay of 528 samples, plus 1.
 constexpr int DECODER_DELAY = 529;
 
-void put32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void put16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
 void release_lame(lame_t context, hip_t decoder, short* left, short* right) {
     std::free(right);
     std::free(left);
@@ -44,49 +35,7 @@ void release_lame(lame_t context, hip_t decoder, short* left, short* right) {
     if (context) lame_close(context);
 }
 
-// The canonical 44-byte header; the two sizes are filled in at the end.
-bool write_wav_header(std::FILE* out, const mp3data_struct& info) {
-    unsigned char h[44] = {};
-    const auto channels = static_cast<std::uint16_t>(info.stereo);
-    const auto rate = static_cast<std::uint32_t>(info.samplerate);
-    std::memcpy(h, "RIFF", 4);
-    std::memcpy(h + 8, "WAVE", 4);
-    std::memcpy(h + 12, "fmt ", 4);
-    put32(h + 16, 16);
-    put16(h + 20, 1);
-    put16(h + 22, channels);
-    put32(h + 24, rate);
-    put32(h + 28, rate * channels * 2u);
-    put16(h + 32, static_cast<std::uint16_t>(channels * 2u));
-    put16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
-    return std::fseek(out, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, out) == sizeof h;
-}
-
-// The two size fields of a finished file; false when a write failed.
-bool write_sizes(std::FILE* out, std::uint32_t data_bytes) {
-    unsigned char size[4];
-    put32(size, data_bytes);
-    if (std::fseek(out, 40, SEEK_SET) != 0 || std::fwrite(size, 1, 4, out) != 4) return false;
-    put32(size, data_bytes + 36u);
-    return std::fseek(out, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, out) == 4;
-}
-
-// "Song.wav" -> "Song (k).wav"; a name without an extension gets " (k)".
-std::string numbered_name(const std::string& path, int k) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot <= name_start) dot = path.size();
-    return path.substr(0, dot) + " (" + std::to_string(k) + ")" + path.substr(dot);
-}
-
 }  // namespace
-
-long long largest_data_bytes(long long limit, int block_align) {
-    if (block_align <= 0 || limit <= 0) return 0;
-    return limit / block_align * block_align;
-}
 
 int init_lame_buffers(lame_global_struct** context, hip_global_struct** decoder, short** left, short** right) {
     *context = nullptr;
@@ -176,36 +125,14 @@ int _frame_buffer_to_wave_buffer(int count, bool two_channels, const short* left
     unsigned char* out = reinterpret_cast<unsigned char*>(destination);
     int bytes = 0;
     for (int i = 0; i < count; ++i) {
-        put16(out + bytes, static_cast<std::uint16_t>(left[i]));
+        put_le16(out + bytes, static_cast<std::uint16_t>(left[i]));
         bytes += 2;
         if (two_channels) {
-            put16(out + bytes, static_cast<std::uint16_t>(right[i]));
+            put_le16(out + bytes, static_cast<std::uint16_t>(right[i]));
             bytes += 2;
         }
     }
     return bytes;
-}
-
-std::FILE* create_new_file(const char* wav_path, std::string& made_path) {
-    made_path.clear();
-    // Without memory for a name no file is made (errno ENOMEM).
-    try {
-        const std::string base = wav_path ? wav_path : "";
-        for (int k = 1; k <= 9999; ++k) {
-            std::string candidate = k == 1 ? base : numbered_name(base, k);
-            std::FILE* f = kit::open_new_file(candidate.c_str());
-            if (f) {
-                // Moved, not copied: once the file exists its name needs no
-                // more memory.
-                made_path = std::move(candidate);
-                return f;
-            }
-            if (errno != EEXIST) return nullptr;
-        }
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-    }
-    return nullptr;
 }
 
 namespace {
@@ -317,7 +244,7 @@ void create_wav_file(Conversion& c, const char* wav_path) {
         kit::message_box("ファイルをオープンできません", "エラー", kit::MB_OK);
         std::exit(1);
     }
-    c.write_failed = !write_wav_header(c.out, c.info);
+    c.write_failed = !write_wav_header(c.out, c.info.stereo, c.info.samplerate);
 
     c.channels = c.info.stereo > 0 ? c.info.stereo : 0;
     c.samples_per_frame = c.info.framesize > 0 ? c.info.framesize : 0;
@@ -408,10 +335,10 @@ bool stage_chunk(Conversion& c, int m, kit::WaveHeader& staging) {
 bool write_frame(Conversion& c) {
     std::size_t at = 0;
     for (int i = 0; i < c.samples_per_frame; ++i) {
-        put16(c.chunk.data() + at, static_cast<std::uint16_t>(c.left[i]));
+        put_le16(c.chunk.data() + at, static_cast<std::uint16_t>(c.left[i]));
         at += 2;
         if (c.channels >= 2) {
-            put16(c.chunk.data() + at, static_cast<std::uint16_t>(c.right[i]));
+            put_le16(c.chunk.data() + at, static_cast<std::uint16_t>(c.right[i]));
             at += 2;
         }
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "music/console_interrupt.h"
+#include "music/wav_file_out.h"
 #include "music/wave_out_staging.h"
 
 struct hip_global_struct;
@@ -23,12 +24,6 @@ struct lame_global_struct;
 // conversion starts with `interrupted` clear.
 int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* made_path = nullptr);
 
-// The most sample bytes a WAV file may hold: its size fields are 32 bits
-// and the reader takes at most INT32_MAX bytes. A test may lower it.
-extern long long wav_data_limit;
-// The bytes of the largest whole number of sample frames (block_align bytes
-// each) within limit.
-long long largest_data_bytes(long long limit, int block_align);
 
 // The steps of the conversion, usable on their own.
 int init_lame_buffers(lame_global_struct** context, hip_global_struct** decoder, short** left, short** right);
@@ -41,8 +36,3 @@ int _frame_buffer_to_wave_buffer(int count, bool two_channels, const short* left
 constexpr int DECODE_BUFFER_SAMPLES = 1152;
 // Bytes of one read from the MP3 file.
 constexpr int INPUT_BLOCK_BYTES = 8192;
-
-// Opens wav_path for writing only if no file of that name exists; when it
-// exists, tries "name (2).ext", "name (3).ext", ... beside it. The stream, or
-// null (errno tells why) with made_path empty.
-std::FILE* create_new_file(const char* wav_path, std::string& made_path);

@@ -1,7 +1,7 @@
 // The platform verbs of the Windows build (kit/sdl/platform.h). The desktop
 // services are in desktop_win.cpp, the end of the session in
 // session_end_win.cpp, the wave output in wave_out_win.cpp, the font lookup
-// in font_lookup_win.cpp, the new file in new_file_win.cpp.
+// in font_lookup_win.cpp, the files in files_win.cpp.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 #include "kit/win/graphics_device.h"

@@ -1,29 +1,13 @@
-// File helpers shared by both backends: sizes, path spelling, file names.
+// File helpers shared by both backends: sizes and file names. How a path is
+// spelled is the platform's (kit/posix/files_posix.cpp, kit/win/files_win.cpp).
 #include "kit/kit.h"
+#include "kit/common/paths.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 
 namespace kit {
-
-#ifdef _WIN32
-static const char* separators = "\\/";
-#else
-static const char* separators = "/";
-#endif
-
-std::string native_path(const char* path) {
-    std::string p = path ? path : "";
-#ifndef _WIN32
-    struct stat st;
-    if (p.find('\\') != std::string::npos && stat(p.c_str(), &st) != 0) {
-        for (char& c : p)
-            if (c == '\\') c = '/';
-    }
-#endif
-    return p;
-}
 
 long long file_size(const char* path) {
     if (!path) return -1;
@@ -36,7 +20,7 @@ const char* file_name_part(const char* path) {
     if (!path) return nullptr;
     const char* name = path;
     for (const char* p = path; *p; ++p)
-        if (std::strchr(separators, *p)) name = p + 1;
+        if (std::strchr(path_separators(), *p)) name = p + 1;
     return name;
 }
 

@@ -1,6 +1,9 @@
 // The C library's side of files and characters on Linux and in the browser.
 #include "kit/kit.h"
+#include "kit/common/paths.h"
 #include "kit/posix/posix.h"
+
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cstring>
@@ -15,6 +18,20 @@ void use_utf8_characters() {
 }  // namespace kit::posix
 
 namespace kit {
+
+const char* path_separators() { return "/"; }
+
+// A game path spelled with backslashes (the game's own "Resorce\\...") that
+// does not exist as it is gets slashes.
+std::string native_path(const char* path) {
+    std::string p = path ? path : "";
+    struct stat st;
+    if (p.find('\\') != std::string::npos && stat(p.c_str(), &st) != 0) {
+        for (char& c : p)
+            if (c == '\\') c = '/';
+    }
+    return p;
+}
 
 // The C library's exclusive create ("x"): it fails with EEXIST when the
 // name is taken.

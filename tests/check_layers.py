@@ -6,8 +6,8 @@
 A file may include its own floor and the floors below it; the rooms of one
 floor (field, music, analysis) may use each other only one way; and no two
 files need each other, directly or round a longer loop (a header and its
-.cpp count as one file). The game's rooms and the kit's shared SDL code
-(kit/sdl) hold no test for a platform (#if on _WIN32, __EMSCRIPTEN__,
+.cpp count as one file). The game's rooms and the kit's shared code
+(kit/sdl, kit/common) hold no test for a platform (#if on _WIN32, __EMSCRIPTEN__,
 __linux__ ...): what differs by platform lives in the kit's platform
 folders. Prints every breach and exits 1 when there is one.
 
@@ -25,8 +25,8 @@ PLATFORM_TEST = re.compile(
 
 
 def platform_free(path):
-    """The files that must not test for a platform: the game and kit/sdl."""
-    return not path.startswith("kit/") or path.startswith("kit/sdl/")
+    """The files that must not test for a platform: the game, kit/sdl and kit/common."""
+    return not path.startswith("kit/") or path.startswith(("kit/sdl/", "kit/common/"))
 
 
 def room_of(path):

@@ -89,8 +89,11 @@ cmake --build "$build" >&2
 # ---- the folder a static host serves
 rm -rf "$stage"
 mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses" "$stage/icons"
-cp "$repo/packaging/web/README.txt" "$repo/packaging/web/offline.js" "$stage/"
+cp "$repo/packaging/web/README.txt" "$repo/packaging/web/page_files.js" "$stage/"
 cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
+# The game's WebAssembly packed too: the page unpacks it as it compiles
+# (page_files.js), so that a plain host sends a third of it.
+gzip -9 -n -c "$stage/sonabel.wasm" >"$stage/sonabel.wasm.gz"
 cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
 # The two Japanese faces, compressed (the page unpacks them) and plain (for
 # browsers that cannot).
@@ -137,12 +140,12 @@ cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
 
 # ---- the build's mark: a digest of the page's files, which index.html
 # gives every file it asks for, and the offline copy's list of them (the
-# page's own files; the plain faces, for browsers that cannot unpack, and
-# the demo songs stay online only)
+# page's own files; the plain faces and game, for browsers that cannot
+# unpack, and the demo songs stay online only)
 cp "$repo/packaging/web/index.html" "$stage/index.html"
 mark=$(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
 sed -i "s/@BUILD@/$mark/g" "$stage/index.html"
-kept=$(cd "$stage" && find . -type f ! -path './songs/*' ! -name '*.ttf' -printf '%P\n' | LC_ALL=C sort \
+kept=$(cd "$stage" && find . -type f ! -path './songs/*' ! -name '*.ttf' ! -name sonabel.wasm -printf '%P\n' | LC_ALL=C sort \
   | sed 's/.*/"&"/' | paste -sd, -)
 sed -e "s/@BUILD@/$mark/" -e "s|/\* @FILES@ \*/|$kept|" "$repo/packaging/web/service_worker.js" \
   >"$stage/service_worker.js"

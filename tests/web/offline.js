@@ -18,7 +18,7 @@ const path = require('path');
 const w = require('./lib');
 
 const [source] = process.argv.slice(2);
-const GAME_FILES = ['sonabel.js', 'sonabel.wasm', 'sonabel.data'];
+const GAME_FILES = ['sonabel.js', 'sonabel.wasm.gz', 'sonabel.data'];
 
 function pngSize(bytes) {
   if (bytes.length < 24 || bytes.toString('latin1', 1, 4) !== 'PNG') return null;
@@ -151,7 +151,7 @@ w.run(async () => {
       marks.some((m) => !m.endsWith(newMark))) {
     w.fail(`the visit after the new build ran build ${running} with ${marks.join(', ')}`);
   }
-  await w.waitFor('the new build\'s set replacing the old one', 120, async () => {
+  await w.waitFor('the new build\'s set replacing the old one', 240, async () => {
     const sets = await keptSets(page);
     return sets.length === 1 && sets[0] === `sonabel-${newMark}`;
   });

@@ -11,13 +11,39 @@
 //
 // The faces are asked for with the build's mark that the page gave the
 // game's script (sonabel.js?v=BUILD), as the page's other files are
-// (offline.js), so that the offline copy never mixes two builds.
+// (page_files.js), so that the offline copy never mixes two builds.
 (function () {
   'use strict';
   var FACES = ['ipaexg.ttf', 'ipaexm.ttf'];
   var RETRY_MS = [2000, 5000, 15000, 30000];
   var script = typeof document !== 'undefined' && document.currentScript;
   var build = script && script.src ? new URL(script.src).search : '';
+
+  // The unpacked stream's pieces go straight into one buffer that grows
+  // where it is (where the browser has resizable buffers), rather than
+  // being gathered and then copied whole: the face is in memory once.
+  var MOST_FACE_BYTES = 64 * 1024 * 1024;
+  function gather(stream) {
+    var buffer;
+    try {
+      buffer = new ArrayBuffer(0, { maxByteLength: MOST_FACE_BYTES });
+    } catch (e) {
+      buffer = null;
+    }
+    if (!buffer || !buffer.resizable) return new Response(stream).arrayBuffer();
+    var reader = stream.getReader();
+    var bytes = new Uint8Array(buffer);  // follows the buffer's size
+    function next() {
+      return reader.read().then(function (piece) {
+        if (piece.done) return buffer;
+        var at = buffer.byteLength;
+        buffer.resize(at + piece.value.length);
+        bytes.set(piece.value, at);
+        return next();
+      });
+    }
+    return next();
+  }
 
   function fetchFace(name) {
     var url = 'fonts/' + name;
@@ -30,7 +56,7 @@
     if (typeof DecompressionStream !== 'function') return plain();
     return fetch(url + '.gz' + build).then(function (r) {
       if (!r.ok || !r.body) return plain();
-      return new Response(r.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      return gather(r.body.pipeThrough(new DecompressionStream('gzip')));
     });
   }
 
@@ -42,7 +68,7 @@
       // written whole at once (the file system keeps the unpacked bytes, no
       // copy): the game sees the face complete or not at all
       FS.writeFile('/fonts/' + name, new Uint8Array(buffer), { canOwn: true });
-      // the page may fetch more now (its offline copy, offline.js)
+      // the page may fetch more now (its offline copy, page_files.js)
       if (++arrived === FACES.length) window.dispatchEvent(new Event('sonabel-faces-arrived'));
     }, function (e) {
       var delay = RETRY_MS[Math.min(attempt, RETRY_MS.length - 1)];

@@ -14,7 +14,7 @@
 # SONABEL_WEB_BUILD  the emscripten build's folder (default build/web)
 # SONABEL_DIST_DIR   where the page and the zip go (default dist)
 # SONABEL_WEB_MAXIMUM_MEMORY  the most memory the game may take in the tab
-#                    (default 2GB; the tests make a page with less)
+#                    (default 2GB)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"

@@ -102,14 +102,14 @@ for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
   gzip -9 -n -c "$fonts/$f" >"$stage/fonts/$(basename "$f").gz"
 done
 # The icons: the middle of the title picture, for the tab and for the home
-# screen; the maskable one keeps the picture inside the middle four fifths
-# that every mask shape leaves.
+# screen; the maskable one keeps the game's name inside the middle circle
+# that every mask shape leaves, on the title's own dark violet.
 middle=(convert "$data/Resorce/TOP.png" -gravity center -crop 480x480+0+0 +repage)
 "${middle[@]}" -resize 64x64 -strip "png:$stage/icon.png"
 for px in 192 512; do
   "${middle[@]}" -resize "${px}x${px}" -strip "png:$stage/icons/sonabel-$px.png"
 done
-"${middle[@]}" -resize 410x410 -background '#000000' -gravity center -extent 512x512 -strip \
+"${middle[@]}" -resize 340x340 -background '#14103d' -gravity center -extent 512x512 -strip \
   "png:$stage/icons/sonabel-maskable-512.png"
 cp "$repo/packaging/web/manifest.webmanifest" "$stage/"
 cp /usr/share/doc/fonts-ipaexfont-gothic/copyright "$stage/licenses/IPA_Font_License.txt"

@@ -2,10 +2,10 @@
 // /fonts (font_lookup_web.cpp). A small face of the game's own texts comes
 // in the game's data, so the title draws as soon as the game itself is
 // there; the two full Japanese faces (IPAex Gothic and Mincho, 14 MB) follow
-// once the game's own files are in, so that they do not share the line
-// with them. They come gzip-compressed (10 MB) and the page unpacks them
-// itself, so that every static host sends the smaller files, whether or not
-// it compresses what it serves; a browser that cannot unpack gzip streams
+// once the game has started, so that they share neither the line nor the
+// tab's time with the game's own files. They come gzip-compressed (10 MB)
+// and the page unpacks them itself, so that every static host sends the
+// smaller files, whether or not it compresses what it serves; a browser that cannot unpack gzip streams
 // fetches the plain files beside them. A text that needs a character the
 // small face lacks waits until its full face is written here.
 //
@@ -78,8 +78,10 @@
     });
   }
 
-  Module['preRun'] = Module['preRun'] || [];
-  Module['preRun'].push(function () {
+  // Once the game has started: its first wait hands the tab back, and the
+  // title's first frame is not held up by the faces' unpacking.
+  Module['postRun'] = Module['postRun'] || [];
+  Module['postRun'].push(function () {
     FS.mkdirTree('/fonts');
     FACES.forEach(function (name) { loadFace(name, 0); });
   });

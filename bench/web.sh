@@ -6,8 +6,11 @@
 #   native headless analysis of the same file (bench_prepare_headless);
 # - the conversion of a five-minute VBR MP3 in Chromium beside
 #   `lame --decode` of the same file;
-# - the tab's peak memory while a five-minute MP3 is converted, analysed and
-#   played.
+# - from navigation to the title over Chromium's emulated 10 Mbit/s, 40 ms
+#   link with a cold cache, from a compressing and a plain host, and the
+#   bytes before the title;
+# - the tab's peak memory while a one-, five- and ten-minute MP3 is
+#   converted, analysed and played.
 # A benchmark, not a test: it prints figures and judges nothing.
 #
 #   bench/web.sh
@@ -43,6 +46,13 @@ if [ ! -f "$work/five_minutes.mp3" ]; then
   python3 "$root/tests/web/repeat_song.py" "$build/run/songs/demo_song.wav" "$work/five_minutes.wav" 300
   lame --quiet -V 2 "$work/five_minutes.wav" "$work/five_minutes.mp3"
 fi
+for minutes in 1 10; do
+  if [ ! -f "$work/minutes_$minutes.mp3" ]; then
+    python3 "$root/tests/web/repeat_song.py" "$build/run/songs/demo_song.wav" "$work/minutes_$minutes.wav" $((minutes * 60))
+    lame --quiet -V 2 "$work/minutes_$minutes.wav" "$work/minutes_$minutes.mp3"
+    rm "$work/minutes_$minutes.wav"
+  fi
+done
 
 # ---- native figures: the headless analysis (best of three), lame --decode
 # (best of three)
@@ -68,4 +78,5 @@ decode=$(best_of_three lame_decode)
 
 # ---- the browser's figures
 NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_bench E2E_ARTIFACTS="$work" \
-  node "$root/bench/web_bench.js" "$work/five_minutes.wav" "$work/five_minutes.mp3" "$native" "$decode"
+  node "$root/bench/web_bench.js" "$work/five_minutes.wav" "$work/five_minutes.mp3" "$native" "$decode" \
+  "$work/minutes_1.mp3" "$work/minutes_10.mp3"

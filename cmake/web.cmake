@@ -40,12 +40,18 @@ target_link_libraries(kit_sdl PUBLIC
   SDL2::SDL2-static)
 
 # The page's data, as the game finds it in its folder: the pictures and the
-# hit sound. The two Japanese faces come as files of their own
-# (src/kit/web/font_files.js, scripts/web.sh).
+# hit sound; and the small face of the game's own texts that the title draws
+# with (scripts/web_text_face.py). The two full Japanese faces come as files
+# of their own after the game (src/kit/web/font_files.js, scripts/web.sh).
+set(SONABEL_WEB_TEXT_FACE "" CACHE FILEPATH "The small face of the game's own texts")
+if(NOT EXISTS "${SONABEL_WEB_TEXT_FACE}")
+  message(FATAL_ERROR "SONABEL_WEB_TEXT_FACE must be the small face that scripts/web.sh makes")
+endif()
 set(hit_sound "ピチューン効果音.wav")
 set(SONABEL_PAGE_DATA
   "${SONABEL_DATA_DIR}/Resorce@/Resorce"
-  "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}")
+  "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}"
+  "${SONABEL_WEB_TEXT_FACE}@/fonts/sonabel-texts.ttf")
 
 # The game's two big allocations (the song's samples, the level values)
 # catch a failure and tell the player, rather than end the tab: those two
@@ -73,11 +79,14 @@ set(web_link_options
   -sMINIFY_HTML=0
   # the browser's side of the desktop services, and the fonts' download
   "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js\""
-  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js\"")
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js\""
+  # the tab's big files grow in place
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js\"")
 foreach(entry ${SONABEL_PAGE_DATA})
   list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
 endforeach()
 target_link_options(sonabel PRIVATE ${web_link_options})
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js" "${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js"
-  "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png")
+  "${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js"
+  "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png" "${SONABEL_WEB_TEXT_FACE}")

@@ -30,9 +30,10 @@ windows_packages=(
 
 # The browser build and its runs (scripts/web.sh, tests/web): Debian's
 # emscripten (with LLVM, binaryen and the acorn its optimiser needs),
-# chromium to play the page headless, and npm for puppeteer-core.
+# chromium to play the page headless, npm for puppeteer-core, and fontTools
+# for the page's small face of the game's own texts.
 web_packages=(
-  emscripten chromium
+  emscripten chromium python3-fonttools
 )
 # npm comes with some builds of node itself; Debian's own is the package.
 command -v npm >/dev/null || web_packages+=(npm)

@@ -14,7 +14,7 @@
 # SONABEL_WEB_BUILD  the emscripten build's folder (default build/web)
 # SONABEL_DIST_DIR   where the page and the zip go (default dist)
 # SONABEL_WEB_MAXIMUM_MEMORY  the most memory the game may take in the tab
-#                    (default 2GB; the tests make a page with less)
+#                    (default 2GB)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -34,9 +34,11 @@ if [ "${1:-}" = serve ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$stage"
 fi
 
-for tool in cmake ninja emcmake python3 convert gzip; do
+for tool in cmake ninja emcmake python3 convert gzip sha256sum; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
+/usr/bin/python3 -c 'import fontTools' 2>/dev/null \
+  || fail "Debian's python3-fonttools is missing (scripts/deps.sh test installs it)"
 # emscripten's JavaScript optimiser needs Debian's acorn.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
@@ -64,22 +66,34 @@ for f in Resorce/TOP.png "$hit_sound" songs/demo_song.wav songs/demo_song.mp3; d
 done
 data=$(cd "$data" && pwd)
 
+# ---- the small face of the game's own texts, which the title draws with
+# while the full faces are still on their way (a derived font of IPAex
+# Gothic: a name of its own, the same license, the original beside it)
+text_face=$build/text-face
+mkdir -p "$text_face"
+/usr/bin/python3 "$repo/scripts/web_text_face.py" "$fonts/ipaexfont-gothic/ipaexg.ttf" "$repo/src" \
+  "$text_face/sonabel-texts.ttf" "$text_face/sonabel-texts-characters.txt"
+
 # ---- the game
 say "building the game with emscripten"
 emcmake cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
-  -DSONABEL_DATA_DIR="$data" -DSONABEL_WEB_MAXIMUM_MEMORY="${SONABEL_WEB_MAXIMUM_MEMORY:-2GB}" \
+  -DSONABEL_DATA_DIR="$data" -DSONABEL_WEB_TEXT_FACE="$text_face/sonabel-texts.ttf" \
+  -DSONABEL_WEB_MAXIMUM_MEMORY="${SONABEL_WEB_MAXIMUM_MEMORY:-2GB}" \
   >"$build.configure.log" 2>&1 \
   || { tail -n 30 "$build.configure.log" >&2; fail "configuring the web build failed"; }
 cmake --build "$build" >&2
 
 # ---- the folder a static host serves
 rm -rf "$stage"
-mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses"
-cp "$repo/packaging/web/index.html" "$repo/packaging/web/README.txt" "$stage/"
+mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses" "$stage/icons"
+cp "$repo/packaging/web/README.txt" "$repo/packaging/web/page_files.js" "$stage/"
 cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
+# The game's WebAssembly packed too: the page unpacks it as it compiles
+# (page_files.js), so that a plain host sends a third of it.
+gzip -9 -n -c "$stage/sonabel.wasm" >"$stage/sonabel.wasm.gz"
 cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
 # The two Japanese faces, compressed (the page unpacks them) and plain (for
 # browsers that cannot).
@@ -87,10 +101,23 @@ for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
   cp "$fonts/$f" "$stage/fonts/"
   gzip -9 -n -c "$fonts/$f" >"$stage/fonts/$(basename "$f").gz"
 done
-# The tab's icon: the middle of the title picture.
-convert "$data/Resorce/TOP.png" -gravity center -crop 480x480+0+0 +repage -resize 64x64 \
-  -strip "png:$stage/icon.png"
+# The icons: the middle of the title picture, for the tab and for the home
+# screen; the maskable one keeps the game's name inside the middle circle
+# that every mask shape leaves, on the title's own dark violet.
+middle=(convert "$data/Resorce/TOP.png" -gravity center -crop 480x480+0+0 +repage)
+"${middle[@]}" -resize 64x64 -strip "png:$stage/icon.png"
+for px in 192 512; do
+  "${middle[@]}" -resize "${px}x${px}" -strip "png:$stage/icons/sonabel-$px.png"
+done
+"${middle[@]}" -resize 340x340 -background '#14103d' -gravity center -extent 512x512 -strip \
+  "png:$stage/icons/sonabel-maskable-512.png"
+cp "$repo/packaging/web/manifest.webmanifest" "$stage/"
 cp /usr/share/doc/fonts-ipaexfont-gothic/copyright "$stage/licenses/IPA_Font_License.txt"
+# The small face's own notes: how it was made from IPAex Gothic (the script
+# and the characters), beside the license it ships under.
+cp "$repo/packaging/web/sonabel-texts-font.txt" "$stage/licenses/Sonabel_Texts_font.txt"
+cp "$repo/scripts/web_text_face.py" "$stage/licenses/sonabel-texts-made-by.py.txt"
+cp "$text_face/sonabel-texts-characters.txt" "$stage/licenses/sonabel-texts-characters.txt"
 # The licenses of the libraries inside the game (SDL2, SDL_image with stb,
 # SDL_ttf, SDL_mixer with dr_libs, freetype, LAME), as Debian's copyright
 # files state them, and of emscripten's own run-time.
@@ -110,6 +137,19 @@ cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
   done
   echo '</ul></body></html>'
 } >"$stage/licenses/index.html"
+
+# ---- the build's mark: a digest of the page's files, which index.html
+# gives every file it asks for, and the offline copy's list of them (the
+# page's own files; the plain faces and game, for browsers that cannot
+# unpack, and the demo songs stay online only)
+cp "$repo/packaging/web/index.html" "$stage/index.html"
+mark=$(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
+sed -i "s/@BUILD@/$mark/g" "$stage/index.html"
+kept=$(cd "$stage" && find . -type f ! -path './songs/*' ! -name '*.ttf' ! -name sonabel.wasm -printf '%P\n' | LC_ALL=C sort \
+  | sed 's/.*/"&"/' | paste -sd, -)
+sed -e "s/@BUILD@/$mark/" -e "s|/\* @FILES@ \*/|$kept|" "$repo/packaging/web/service_worker.js" \
+  >"$stage/service_worker.js"
+grep -q "sonabel.js?v=$mark" "$stage/index.html" || fail "index.html does not ask for the game with the build's mark"
 
 # ---- the zip, its entries in a fixed order with one time stamp
 zip=$dist/$name.zip

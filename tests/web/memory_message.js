@@ -1,25 +1,45 @@
-// A song too long for the memory the tab gives the game: the page built with
-// little of it (100 MB) takes a ten-minute MP3, converts it, and then cannot
-// hold its samples. The player gets the game's own message in the page's
-// dialog, not a crashed tab; the temporary WAV is gone; once the message is
-// dismissed the game ends, and the page says it ended with an error. No
-// error in the console.
+// A song too long for the memory the tab gives the game: the browser lets
+// the game's memory grow to 100 MB and no further (as a phone's does, sooner
+// than a desktop's); the page takes a ten-minute MP3, converts it, and then
+// cannot hold its samples. The player gets the game's own message in the
+// page's dialog, not a crashed tab; the temporary WAV is gone; once the
+// message is dismissed the game ends, and the page says it ended with an
+// error. No error in the console.
 //
-// usage: node memory_message.js TEN_MINUTES.mp3 SMALL_PAGE_FOLDER
+// usage: node memory_message.js TEN_MINUTES.mp3
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const w = require('./lib');
 
-const [source, smallPage] = process.argv.slice(2);
+const [source] = process.argv.slice(2);
+const MEMORY_LIMIT = 100 * 1024 * 1024;
+
+// The browser's refusal: a WebAssembly memory that would pass the limit
+// does not grow, as when the tab has no more memory to give.
+function limitMemory(limit) {
+  const grow = WebAssembly.Memory.prototype.grow;
+  WebAssembly.Memory.prototype.grow = function (pages) {
+    if (this.buffer.byteLength + pages * 65536 > limit) {
+      throw new RangeError('WebAssembly.Memory.grow(): the tab has no more memory');
+    }
+    return grow.call(this, pages);
+  };
+}
 
 w.run(async () => {
   if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
   const song = path.join(w.ARTIFACTS, 'ten minutes.mp3');
   fs.copyFileSync(source, song);
-  const { url } = await w.serve(smallPage);
+  const { url } = await w.serve();
   const browser = await w.launch();
   const { page, problems } = await w.openGame(browser, url);
+  // the game anew, in a tab whose memory stops at the limit
+  await page.evaluateOnNewDocument(limitMemory, MEMORY_LIMIT);
+  await page.reload({ waitUntil: 'load', timeout: 60000 });
+  if (!(await page.evaluate(() => WebAssembly.Memory.prototype.grow.toString().includes('no more memory')))) {
+    w.fail('the memory limit is not in place');
+  }
 
   await w.waitScreen(page, 'title', 60, 'title');
   await w.key(page, 'Enter');

@@ -26,18 +26,6 @@ set_tests_properties(web_page PROPERTIES
   TIMEOUT 3000
   LABELS web)
 
-# The same page with little memory for the game, where a ten-minute song's
-# samples cannot fit.
-add_test(NAME web_small_page
-  COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/web.sh")
-set_tests_properties(web_small_page PROPERTIES
-  ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WEB_BUILD=${CMAKE_BINARY_DIR}/web-game-small;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist-small;SONABEL_WEB_MAXIMUM_MEMORY=100MB"
-  FIXTURES_SETUP web_small_page
-  FIXTURES_REQUIRED web_page
-  RUN_SERIAL TRUE
-  TIMEOUT 1800
-  LABELS web)
-
 add_test(NAME web_puppeteer
   COMMAND bash -c "mkdir -p \"$1\" && cp \"$2/package.json\" \"$2/package-lock.json\" \"$1/\" && cd \"$1\" && npm ci --no-audit --no-fund --ignore-scripts"
     _ "${SONABEL_WEB_NODE}" "${SONABEL_WEB_DIR}")
@@ -62,11 +50,12 @@ set(SONABEL_WEB_RUNS
   "refused_wav|refused_wav.js|${SONABEL_WEB_SONGS}/48k.wav"
   "cancel_and_end|cancel_and_end.js"
   "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3"
-  "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3|${CMAKE_BINARY_DIR}/dist-small/sonabel-1.3-web")
+  "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3"
+  "first_load|first_load.js|${SONABEL_WEB_SONGS}/scissors.mp3"
+  "offline|offline.js|${SONABEL_WEB_SONGS}/scissors.mp3")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # One at a time: chromium and the game's frame loop want both cores.
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" COMMAND node RUNS ${SONABEL_WEB_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"
   FIXTURES web_page web_puppeteer web_songs
   TIMEOUT 600 LABELS e2e web)
-set_property(TEST web_memory_message APPEND PROPERTY FIXTURES_REQUIRED web_small_page)

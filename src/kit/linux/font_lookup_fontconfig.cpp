@@ -158,6 +158,9 @@ FontChoice find_font(const std::string& face, bool bold) {
     return choice;
 }
 
+// Every face is whole on the desktop: a text never waits for its characters.
+FontChoice face_with_glyphs(const FontChoice& choice, const std::string&) { return choice; }
+
 void release_font_lookup() {
     if (fontconfig_ready) FcFini();
     fontconfig_ready = false;

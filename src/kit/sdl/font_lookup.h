@@ -20,6 +20,13 @@ struct FontChoice {
 // for the rest.
 FontChoice find_font(const std::string& face, bool bold);
 
+// The face to draw TEXT with, given the face's CHOICE: the choice itself
+// where every face is there from the start (the desktops); in the browser,
+// whose full faces arrive after the game has started, a small face of the
+// game's own texts while the full one is on its way, or the full one after
+// waiting for it when the small one lacks a character of TEXT.
+FontChoice face_with_glyphs(const FontChoice& choice, const std::string& text);
+
 // Frees what the lookup holds (at shut-down).
 void release_font_lookup();
 

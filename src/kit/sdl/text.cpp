@@ -157,12 +157,13 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
 
     auto found = s.text_index.find(key);
     if (found == s.text_index.end()) {
-        const FontChoice& choice = font_for(s.face, bold);
+        FontChoice choice = font_for(s.face, bold);
         if (choice.file.empty()) {
             if (!s.warned_no_font) std::fprintf(stderr, "kit: no font found for \"%s\"\n", s.face.c_str());
             s.warned_no_font = true;
             return;
         }
+        choice = face_with_glyphs(choice, text);
         int offset = 0;
         SDL_Surface* surface = rasterise(text, choice, s.size, edge, color, edge_color, &offset);
         if (!surface) return;

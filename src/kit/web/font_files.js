@@ -1,47 +1,88 @@
-// The two Japanese faces of the page (IPAex Gothic and Mincho, 14 MB), which
-// the font lookup finds in the virtual file system's /fonts
-// (font_lookup_web.cpp). They come gzip-compressed (10 MB) and the page
-// unpacks them itself, so that every static host sends the smaller files,
-// whether or not it compresses what it serves; a browser that cannot unpack
-// gzip streams fetches the plain files beside them. The downloads start at
-// once, beside the game's own; the game starts once both are in place.
+// The page's faces, which the font lookup finds in the virtual file system's
+// /fonts (font_lookup_web.cpp). A small face of the game's own texts comes
+// in the game's data, so the title draws as soon as the game itself is
+// there; the two full Japanese faces (IPAex Gothic and Mincho, 14 MB) follow
+// once the game has started, so that they share neither the line nor the
+// tab's time with the game's own files. They come gzip-compressed (10 MB)
+// and the page unpacks them itself, so that every static host sends the
+// smaller files, whether or not it compresses what it serves; a browser that cannot unpack gzip streams
+// fetches the plain files beside them. A text that needs a character the
+// small face lacks waits until its full face is written here.
+//
+// The faces are asked for with the build's mark that the page gave the
+// game's script (sonabel.js?v=BUILD), as the page's other files are
+// (page_files.js), so that the offline copy never mixes two builds.
 (function () {
   'use strict';
   var FACES = ['ipaexg.ttf', 'ipaexm.ttf'];
+  var RETRY_MS = [2000, 5000, 15000, 30000];
+  var script = typeof document !== 'undefined' && document.currentScript;
+  var build = script && script.src ? new URL(script.src).search : '';
+
+  // The unpacked stream's pieces go straight into one buffer that grows
+  // where it is (where the browser has resizable buffers), rather than
+  // being gathered and then copied whole: the face is in memory once.
+  var MOST_FACE_BYTES = 64 * 1024 * 1024;
+  function gather(stream) {
+    var buffer;
+    try {
+      buffer = new ArrayBuffer(0, { maxByteLength: MOST_FACE_BYTES });
+    } catch (e) {
+      buffer = null;
+    }
+    if (!buffer || !buffer.resizable) return new Response(stream).arrayBuffer();
+    var reader = stream.getReader();
+    var bytes = new Uint8Array(buffer);  // follows the buffer's size
+    function next() {
+      return reader.read().then(function (piece) {
+        if (piece.done) return buffer;
+        var at = buffer.byteLength;
+        buffer.resize(at + piece.value.length);
+        bytes.set(piece.value, at);
+        return next();
+      });
+    }
+    return next();
+  }
 
   function fetchFace(name) {
     var url = 'fonts/' + name;
     var plain = function () {
-      return fetch(url).then(function (r) {
+      return fetch(url + build).then(function (r) {
         if (!r.ok) throw new Error(url + ': ' + r.status);
         return r.arrayBuffer();
       });
     };
     if (typeof DecompressionStream !== 'function') return plain();
-    return fetch(url + '.gz').then(function (r) {
+    return fetch(url + '.gz' + build).then(function (r) {
       if (!r.ok || !r.body) return plain();
-      return new Response(r.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      return gather(r.body.pipeThrough(new DecompressionStream('gzip')));
     });
   }
 
-  var downloads = FACES.map(function (name) {
-    return fetchFace(name).then(function (buffer) { return new Uint8Array(buffer); });
-  });
-
-  Module['preRun'] = Module['preRun'] || [];
-  Module['preRun'].push(function () {
-    FS.mkdirTree('/fonts');
-    FACES.forEach(function (name, i) {
-      var dependency = 'font ' + name;
-      addRunDependency(dependency);
-      downloads[i].then(function (bytes) {
-        FS.writeFile('/fonts/' + name, bytes);
-        removeRunDependency(dependency);
-      }, function (e) {
-        // The game plays without its text rather than not at all.
-        err('sonabel: the font ' + name + ' could not be loaded: ' + e);
-        removeRunDependency(dependency);
-      });
+  // Tries again, later and later, while the network is away: a text that
+  // needs the face waits for it.
+  var arrived = 0;
+  function loadFace(name, attempt) {
+    fetchFace(name).then(function (buffer) {
+      // written whole at once (the file system keeps the unpacked bytes, no
+      // copy): the game sees the face complete or not at all
+      FS.writeFile('/fonts/' + name, new Uint8Array(buffer), { canOwn: true });
+      // the page may fetch more now (its offline copy, page_files.js)
+      if (++arrived === FACES.length) window.dispatchEvent(new Event('sonabel-faces-arrived'));
+    }, function (e) {
+      var delay = RETRY_MS[Math.min(attempt, RETRY_MS.length - 1)];
+      err('sonabel: the font ' + name + ' could not be loaded (' + e + '); trying again in ' +
+        delay / 1000 + ' s');
+      setTimeout(function () { loadFace(name, attempt + 1); }, delay);
     });
+  }
+
+  // Once the game has started: its first wait hands the tab back, and the
+  // title's first frame is not held up by the faces' unpacking.
+  Module['postRun'] = Module['postRun'] || [];
+  Module['postRun'].push(function () {
+    FS.mkdirTree('/fonts');
+    FACES.forEach(function (name) { loadFace(name, 0); });
   });
 })();

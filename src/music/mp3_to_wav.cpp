@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "core/lifecycle.h"
 #include "kit/kit.h"
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -137,7 +138,7 @@ int init_wave_format_ex(const mp3data_struct& info, kit::WaveFormat** format_out
     if (rc != kit::WAVE_OK) {
         print_wave_out_error(rc, "lametest: init_wave_format_ex: waveOutOpen");
         std::free(format);
-        return -1;
+        return rc == kit::WAVE_NO_MEMORY ? WAVE_OUT_NO_MEMORY : -1;
     }
     for (int i = 0; i < 2; ++i) {
         staging[i].data = static_cast<char*>(std::malloc(STAGING_BYTES));
@@ -399,6 +400,7 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
     // E. the output file, always a new one
     std::string made;
     std::FILE* out = create_new_file(wav_path, made);
+    if (out) hold_temporary_wav(made.c_str());
     if (!out) {
         kit::message_box("ファイルをオープンできません", "エラー", kit::MB_OK);
         std::exit(1);

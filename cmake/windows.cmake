@@ -62,7 +62,7 @@ add_custom_command(TARGET sonabel POST_BUILD
 # the same analysis on the headless kit (bench/prepare_headless.cpp). Console
 # programs, as they print their figures.
 file(GLOB SONABEL_HEADLESS_SOURCES CONFIGURE_DEPENDS src/kit/headless/*.cpp src/kit/common/*.cpp
-  src/kit/win/files_win.cpp)
+  src/kit/win/files_win.cpp src/kit/win/crash_removal_win.cpp)
 add_library(kit_headless_bench STATIC EXCLUDE_FROM_ALL ${SONABEL_HEADLESS_SOURCES})
 target_include_directories(kit_headless_bench PUBLIC src)
 add_executable(bench_prepare_window EXCLUDE_FROM_ALL bench/wine/prepare_window_win.cpp)

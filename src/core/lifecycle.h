@@ -1,6 +1,6 @@
 // How the game ends, whichever room ends it: a normal end, a fatal failure
 // with or without a message, and the temporary WAV file that never outlives
-// the game.
+// the game, not even a crash.
 #pragma once
 
 // Releases everything and ends the program with exit status 0.
@@ -8,9 +8,24 @@
 // A fatal failure: the temporary WAV file removed, a message box with the
 // text, exit status 1.
 [[noreturn]] void fail_with_message(const char* text);
-// A fatal failure the game does not explain: the temporary WAV file
-// removed, no message, exit status 1.
-[[noreturn]] void end_without_message();
+// Memory that cannot be had where the game cannot go on without it: the
+// memory message "メモリが確保できません" as fail_with_message shows it.
+[[noreturn]] void fail_for_memory();
+
+// What the game did not foresee: an exception that leaves the game ends it
+// as a memory failure when it is std::bad_alloc (and, where an allocation
+// cannot throw, so does every allocation that fails); any other, and every
+// crash, removes the temporary WAV file before the process dies. Called once,
+// at start-up.
+void watch_for_unforeseen_ends();
+
+// The converter has just made its WAV file under this name: from now on the
+// file is removed however the game ends, a crash included, until
+// remove_temporary_wav or release_temporary_wav.
+void hold_temporary_wav(const char* path);
+// The converted file is gone already (the conversion removed it): its name
+// is no longer the game's to remove.
+void release_temporary_wav();
 
 // Removes the temporary WAV file when the game made one; the name is then
 // no longer the game's to remove (a file that turns up under it later is

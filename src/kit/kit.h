@@ -192,6 +192,8 @@ struct WaveHeader {
 constexpr std::uint32_t WHDR_DONE = 0x01;
 constexpr std::uint32_t WHDR_PREPARED = 0x02;
 constexpr int WAVE_OK = 0;
+// wave_out_open's answer when memory, not the device, failed it.
+constexpr int WAVE_NO_MEMORY = 7;
 // Opens the default output device for the format: WAVE_OK and *device, or an
 // error code (a format no PCM device could take).
 int wave_out_open(std::intptr_t* device, const WaveFormat* format);
@@ -222,5 +224,19 @@ void write_error_now(const char* text);
 // Opens path for writing (binary) only if no file of that name exists: the
 // stream, or null with errno set (EEXIST when the name is taken).
 std::FILE* open_new_file(const char* path);
+
+// The file the game has made and must never leave behind: when the process
+// dies of a crash (a segmentation fault, a bus error, a floating-point or
+// illegal-instruction trap, an abort; on Windows an unhandled exception) the
+// file is removed first, and the process then dies as it would have, with
+// the signal's usual status. The name is copied here, so the crash needs no
+// memory to find it. nullptr: no such file any more.
+void set_crash_removal(const char* path);
+
+// Where an allocation that fails cannot reach the code that asked for it
+// (the browser's game, built without exceptions), end_game is called
+// instead, and must not return. Elsewhere the failure reaches the caller as
+// std::bad_alloc or a null pointer and this does nothing.
+void set_memory_failure_handler(void (*end_game)());
 
 }  // namespace kit

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/lifecycle.h"
 #include "kit/kit.h"
 #include "music/console_interrupt.h"
 #include "music/wav_file_out.h"
@@ -240,6 +241,7 @@ void count_trimming(Conversion& c) {
 // created is shown to the player and ends the game.
 void create_wav_file(Conversion& c, const char* wav_path) {
     c.out = create_new_file(wav_path, c.made);
+    if (c.out) hold_temporary_wav(c.made.c_str());
     if (!c.out) {
         kit::message_box("ファイルをオープンできません", "エラー", kit::MB_OK);
         std::exit(1);

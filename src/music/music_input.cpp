@@ -90,6 +90,7 @@ bool convert_and_open_wav(const char* mp3_path) {
         // A file that was made but cannot be looked at is not left behind.
         if (!game.wav_path.empty()) std::remove(game.wav_path.c_str());
         game.wav_path.clear();
+        release_temporary_wav();
         // A game that is ending (window closed, told to end) says nothing.
         if (!closed) kit::message_box("ファイルを開けません", GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
         return false;
@@ -97,6 +98,7 @@ bool convert_and_open_wav(const char* mp3_path) {
     music_file = std::fopen(game.wav_path.c_str(), "rb");
     if (!music_file) {
         std::remove(game.wav_path.c_str());
+        release_temporary_wav();
         fail_with_message("ファイルを開けません");
     }
     return true;

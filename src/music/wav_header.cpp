@@ -157,7 +157,7 @@ bool read_wav_header() {
     try {
         game.bar_levels.assign(static_cast<std::size_t>(entries), 0);
     } catch (const std::bad_alloc&) {
-        end_without_message();
+        fail_for_memory();
     }
     return true;
 }

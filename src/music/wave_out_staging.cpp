@@ -50,7 +50,7 @@ int init_wave_format_ex(int channels, int samples_per_sec, WaveOutput* wave) {
         print_wave_out_error(rc, "lametest: init_wave_format_ex: waveOutOpen");
         wave->device = 0;
         close_wave_out(wave);
-        return -1;
+        return rc == kit::WAVE_NO_MEMORY ? WAVE_OUT_NO_MEMORY : -1;
     }
     for (kit::WaveHeader& staging : wave->staging) {
         staging.data = static_cast<char*>(std::malloc(STAGING_BYTES));

@@ -119,6 +119,7 @@ void run_cycle() {
 }  // namespace
 
 int run_game() {
+    watch_for_unforeseen_ends();
     kit::set_window_mode(true);
     kit::set_window_title(GAME_TITLE);
     if (kit::init() == -1) std::exit(1);

@@ -32,7 +32,7 @@ target_link_libraries(e2e_pad_game PRIVATE sonabel_core kit_sdl)
 set_target_properties(e2e_pad_game PROPERTIES OUTPUT_NAME sonabel
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/pad-game")
 
-# name | script | arguments
+# name | script | arguments (each its own field)
 set(SONABEL_E2E_RUNS
   "full_cycle_wav|full_cycle_wav.sh|"
   "full_cycle_mp3|full_cycle_mp3.sh|"
@@ -50,6 +50,12 @@ set(SONABEL_E2E_RUNS
   "sigint_in_play|end_signals.sh|INT"
   "sigterm_in_play|end_signals.sh|TERM"
   "sighup_in_play|end_signals.sh|HUP"
+  "sigsegv_in_play|crash_signals.sh|SEGV|mp3"
+  "sigbus_in_play|crash_signals.sh|BUS|mp3"
+  "sigfpe_in_play|crash_signals.sh|FPE|mp3"
+  "sigill_in_play|crash_signals.sh|ILL|mp3"
+  "sigabrt_in_play|crash_signals.sh|ABRT|mp3"
+  "sigsegv_in_play_of_own_wav|crash_signals.sh|SEGV|wav"
   "interrupted_conversion|interrupted_conversion.sh|"
   "unplayable_music|unplayable_music.sh|dismiss"
   "unplayable_music_two_signals|unplayable_music.sh|signals"

@@ -84,6 +84,7 @@ std::string chart_digest() {
 }
 
 void on_frame(int) {
+    const failpoints::TestsOwnCalls tests_own;
     const headless::Frame& f = headless::frames().back();
     if (is_menu(f)) script.menu_seen = true;
     if (is_title(f) && script.menu_seen) script.finishing = true;
@@ -105,6 +106,7 @@ void on_frame(int) {
 }
 
 bool key(int code, int frame) {
+    const failpoints::TestsOwnCalls tests_own;
     if (headless::frames().empty()) return false;
     const headless::Frame& f = headless::frames().back();
     const bool pulse = frame % 12 < 2;

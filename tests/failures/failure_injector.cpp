@@ -23,6 +23,7 @@ namespace {
 
 struct State {
     bool armed = false;
+    int tests_own = 0;  // TestsOwnCalls alive
     Plan plan;
     int log_fd = -1;
     bool describe_every_point = false;
@@ -81,7 +82,7 @@ void write_line(const std::string& line) {
 // One point of the kind reached: true when it is the one to fail.
 bool reach(Kind kind, const char* operation) {
     State& s = st();
-    if (!s.armed) return false;
+    if (!s.armed || s.tests_own > 0) return false;
     const bool site_plan = !s.plan.site.empty();
     std::string site;
     if (site_plan || s.describe_every_point) site = call_site();
@@ -128,6 +129,9 @@ void arm(const Plan& plan, int log_fd, bool describe_every_point) {
 }
 
 void disarm() { st().armed = false; }
+
+TestsOwnCalls::TestsOwnCalls() { ++st().tests_own; }
+TestsOwnCalls::~TestsOwnCalls() { --st().tests_own; }
 
 long reached(Kind kind) { return st().reached[static_cast<int>(kind)]; }
 bool failed() { return st().failed; }

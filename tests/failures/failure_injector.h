@@ -40,6 +40,15 @@ struct Plan {
 void arm(const Plan& plan, int log_fd, bool describe_every_point);
 void disarm();
 
+// While one lives, the calls made are the test's own (its look at the
+// frames, its script of keys): no point is counted or failed.
+struct TestsOwnCalls {
+    TestsOwnCalls();
+    ~TestsOwnCalls();
+    TestsOwnCalls(const TestsOwnCalls&) = delete;
+    TestsOwnCalls& operator=(const TestsOwnCalls&) = delete;
+};
+
 // Points of the kind reached since arm().
 long reached(Kind kind);
 // Whether the planned point has failed, and its line.

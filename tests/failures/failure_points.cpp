@@ -41,6 +41,8 @@ std::string tail(const std::string& text, std::size_t n) {
 
 const std::vector<FailurePoint>& failure_points() {
     static const std::vector<FailurePoint> table = {
+        // start-up: a window without its title is a kit that cannot start
+        {"the window title", "new", "set_window_title", 1, nullptr},
         // Music Select: the chart block, before the dialog opens
         {"the chart block", "malloc", "prepare_new_chart", 1, ENE_MEMORY},
         // the chosen file and the MP3 conversion: a conversion that cannot
@@ -72,7 +74,7 @@ const std::vector<FailurePoint>& failure_points() {
         // the analysis: a WAV file that cannot be read, or memory that
         // cannot be had, ends the game
         {"reading the WAV header", "fread", "prepare_music_file", 1, CANNOT_READ},
-        {"the level values", "new", "read_wav_header", 1, nullptr},
+        {"the level values", "new", "read_wav_header", 1, MEMORY},
         {"seeking to the end of the WAV", "fseek", "file_length", 1, CANNOT_READ},
         {"the length of the WAV", "ftell", "file_length", 1, CANNOT_READ},
         {"the samples", "new", "read_samples", 1, MEMORY},

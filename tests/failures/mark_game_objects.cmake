@@ -1,10 +1,11 @@
-# Copies the game's library for the failure loop (cmake -P, with IN, OUT, NM
-# and OBJCOPY set):
+# Copies the game's library or the headless kit for the failure loop (cmake
+# -P, with IN, OUT, PART (core or kit), NM and OBJCOPY set):
 # - every template instantiation and inline definition it holds (the weak
 #   symbols) gets a name of its own, so the game's std::vector and
 #   std::string are not merged with the tests' and the kit's copies;
 # - its calls of the allocation and file functions go to the injector's
-#   failpoint_ functions (failure_injector.cpp).
+#   failpoint_ functions (failure_injector.cpp): the kit's allocation calls
+#   only (its file size is the one the game's calls reach).
 execute_process(COMMAND "${NM}" --defined-only "${IN}" OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${IN}")
@@ -25,20 +26,24 @@ foreach(line IN LISTS lines)
 endforeach()
 list(REMOVE_DUPLICATES weak)
 if(NOT weak)
-  message(FATAL_ERROR "no template instantiations found in ${IN}: is it the game's library?")
+  message(FATAL_ERROR "no template instantiations found in ${IN}: is it the game's library or kit?")
 endif()
 
 set(renames "")
 foreach(symbol IN LISTS weak)
   string(APPEND renames "${symbol} failpoints.game.${symbol}\n")
 endforeach()
-foreach(pair
+set(calls
     "malloc failpoint_malloc" "calloc failpoint_calloc" "realloc failpoint_realloc"
     "_Znwm failpoint_new" "_Znam failpoint_new_array"
-    "_ZnwmRKSt9nothrow_t failpoint_new_nothrow" "_ZnamRKSt9nothrow_t failpoint_new_array_nothrow"
+    "_ZnwmRKSt9nothrow_t failpoint_new_nothrow" "_ZnamRKSt9nothrow_t failpoint_new_array_nothrow")
+if(NOT PART STREQUAL "kit")
+  list(APPEND calls
     "fopen failpoint_fopen" "fread failpoint_fread" "fwrite failpoint_fwrite" "fputs failpoint_fputs"
     "fseek failpoint_fseek" "ftell failpoint_ftell" "fclose failpoint_fclose" "remove failpoint_remove"
     "_ZN3kit9file_sizeEPKc failpoint_file_size" "_ZN3kit13open_new_fileEPKc failpoint_open_new_file")
+endif()
+foreach(pair IN LISTS calls)
   string(APPEND renames "${pair}\n")
 endforeach()
 file(WRITE "${OUT}.renames" "${renames}")

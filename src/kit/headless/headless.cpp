@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 #include <set>
 
 #include "kit/common/draw_rules.h"
@@ -21,6 +22,7 @@ struct State {
     // window
     bool windowed = false;
     bool title_set = false;
+    bool title_lost = false;  // no memory for it: the start-up fails, as the real kit's does
     std::string title;
     bool init_fails = false;
     bool target_fails = false;
@@ -93,11 +95,16 @@ headless::DrawOp base_op(headless::DrawOp::Kind kind) {
 namespace kit {
 
 void set_window_mode(bool windowed) { st().windowed = windowed; }
-void set_window_title(const char* title) {
+// The kit's own allocations answer as the real kit's do when memory runs
+// out: the failure answer of the call, or an operation left out of a frame.
+void set_window_title(const char* title) try {
     st().title_set = true;
     st().title = title ? title : "";
+    st().title_lost = false;
+} catch (const std::bad_alloc&) {
+    st().title_lost = true;
 }
-int init() { return st().init_fails ? -1 : 0; }
+int init() { return st().init_fails || st().title_lost ? -1 : 0; }
 int set_draw_target_back() { return st().target_fails ? -1 : 0; }
 int shutdown() {
     st().shut_down = true;
@@ -125,11 +132,15 @@ int clear_screen() {
 
 int present() {
     State& s = st();
-    s.frames.push_back(std::move(s.current));
+    try {
+        s.frames.push_back(std::move(s.current));
+    } catch (const std::bad_alloc&) {
+        // shown, but not recorded: the tests see the frame before it again
+    }
     s.current = headless::Frame{};
     if (static_cast<int>(s.frames.size()) > s.history) s.frames.erase(s.frames.begin());
     int presented = s.frame_no++;
-    if (s.present_hook) s.present_hook(presented);
+    if (s.present_hook && !s.frames.empty()) s.present_hook(presented);
     return 0;
 }
 
@@ -184,18 +195,20 @@ void set_blend_mode(int mode, int param) {
     st().blend_param = rules::clamp_byte(param);
 }
 
-int load_image(const char* path) {
+int load_image(const char* path) try {
     State& s = st();
     std::string p = path ? path : "";
     if (s.failing_images.count(p)) return -1;
     int h = s.next_image++;
     s.images[h] = p;
     return h;
+} catch (const std::bad_alloc&) {
+    return -1;
 }
 
 // Only what the real window draws is recorded: nothing for an image that is
 // not loaded, a rectangle without area or an empty text.
-void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) {
+void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) try {
     State& s = st();
     auto it = s.images.find(image);
     if (it == s.images.end() || !rules::has_area(x1, y1, x2, y2)) return;
@@ -208,9 +221,10 @@ void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transp
     op.image_path = it->second;
     op.transparent = transparent;
     s.current.ops.push_back(std::move(op));
+} catch (const std::bad_alloc&) {
 }
 
-void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) {
+void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) try {
     if (!rules::has_area(x1, y1, x2, y2)) return;
     headless::DrawOp op = base_op(headless::DrawOp::BOX);
     op.x1 = x1;
@@ -220,17 +234,21 @@ void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) 
     op.color = color;
     op.filled = filled;
     st().current.ops.push_back(std::move(op));
+} catch (const std::bad_alloc&) {
 }
 
 int delete_image(int image) { return st().images.erase(image) ? 0 : -1; }
 void delete_all_images() { st().images.clear(); }
 
-void set_font_face(const char* face) { st().face = face ? face : ""; }
+void set_font_face(const char* face) try {
+    st().face = face ? face : "";
+} catch (const std::bad_alloc&) {
+}
 void set_font_type(int type) { st().type = type; }
 void set_font_size(int size) { st().size = rules::font_size(size); }
 void set_font_thickness(int thickness) { st().thickness = rules::font_thickness(thickness); }
 
-void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_t edge_color) {
+void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_t edge_color) try {
     State& s = st();
     if (!text || !*text) return;
     headless::DrawOp op = base_op(headless::DrawOp::TEXT);
@@ -244,6 +262,7 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
     op.font_thickness = s.thickness;
     op.font_type = s.type;
     s.current.ops.push_back(std::move(op));
+} catch (const std::bad_alloc&) {
 }
 
 static headless::Sound* live_sound(int h) {
@@ -252,7 +271,7 @@ static headless::Sound* live_sound(int h) {
     return &it->second;
 }
 
-int load_sound(const char* path, int buffers) {
+int load_sound(const char* path, int buffers) try {
     State& s = st();
     std::string p = path ? path : "";
     if (s.failing_sounds.count(p)) return -1;
@@ -262,6 +281,8 @@ int load_sound(const char* path, int buffers) {
     snd.buffers = buffers;
     s.sounds[h] = snd;
     return h;
+} catch (const std::bad_alloc&) {
+    return -1;
 }
 
 int play_sound(int sound) {
@@ -318,13 +339,17 @@ int random_int(int max) {
 std::intptr_t main_window() { return 1; }
 
 int message_box(const char* text, const char* caption, unsigned flags) {
-    st().boxes.push_back({text ? text : "", caption ? caption : "", flags});
     std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
+    try {
+        st().boxes.push_back({text ? text : "", caption ? caption : "", flags});
+    } catch (const std::bad_alloc&) {
+        // shown (and written to standard error), but not recorded
+    }
     return 1;
 }
 
 bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int selected_filter,
-                      unsigned flags) {
+                      unsigned flags) try {
     State& s = st();
     headless::DialogCall call;
     call.initial_path = path;
@@ -338,9 +363,16 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
     if (!answer) return false;
     path = *answer;
     return true;
+} catch (const std::bad_alloc&) {
+    // no dialog: the player is told why
+    message_box("No file dialog could be shown: out of memory.", "Error", MB_ICONERROR);
+    return false;
 }
 
-void shell_open(const char* path) { st().opens.push_back(path ? path : ""); }
+void shell_open(const char* path) try {
+    st().opens.push_back(path ? path : "");
+} catch (const std::bad_alloc&) {
+}
 
 int wave_out_open(std::intptr_t* device, const WaveFormat* format) {
     State& s = st();

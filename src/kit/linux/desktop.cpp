@@ -15,10 +15,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -155,7 +157,7 @@ static std::vector<std::string> kdialog_args(const std::string& program, const s
 namespace kit {
 using namespace kit::sdl;
 
-int message_box(const char* text, const char* caption, unsigned flags) {
+int message_box(const char* text, const char* caption, unsigned flags) try {
     const char* t = text ? text : "";
     const char* c = caption ? caption : "";
     std::fprintf(stderr, "%s: %s\n", c, t);
@@ -176,10 +178,13 @@ int message_box(const char* text, const char* caption, unsigned flags) {
         SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     }
     return shown;
+} catch (const std::bad_alloc&) {
+    // The text has gone to standard error all the same.
+    return 0;
 }
 
 bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int selected_filter,
-                      unsigned flags) {
+                      unsigned flags) try {
     if (!filters) filter_count = 0;
     std::string program = find_program("zenity");
     bool zenity = !program.empty();
@@ -198,6 +203,12 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
         initial = folder.empty() ? "" : folder + "/";
     std::vector<std::string> args = zenity ? zenity_args(program, initial, filters, filter_count, selected_filter)
                                            : kdialog_args(program, initial, filters, filter_count, selected_filter);
+
+    // Room for any path the dialog can answer, had before it starts: once
+    // it runs, a longer answer is no path.
+    std::string answer;
+    answer.reserve(2 * PATH_MAX);
+    bool answer_too_long = false;
 
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
@@ -218,7 +229,6 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
 
     // While the dialog is up the game window keeps serving its events and
     // showing its last frame. Closing the game window closes the dialog.
-    std::string answer;
     int status = 0;
     bool exited = false, killed = false;
     char buf[4096];
@@ -226,7 +236,10 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
         for (;;) {
             ssize_t n = read(out[0], buf, sizeof buf);
             if (n > 0) {
-                answer.append(buf, static_cast<size_t>(n));
+                if (answer.size() + static_cast<size_t>(n) <= answer.capacity())
+                    answer.append(buf, static_cast<size_t>(n));
+                else
+                    answer_too_long = true;
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -247,7 +260,7 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
         poll(&p, 1, 16);
     }
     close(out[0]);
-    if (killed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    if (killed || answer_too_long || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
     // One file only: a path never holds a line break.
     if (answer.empty() || answer.find('\n') != std::string::npos) return false;
@@ -257,14 +270,21 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
     }
     path = answer;
     return true;
+} catch (const std::bad_alloc&) {
+    message_box("ファイルを選ぶダイアログを表示できません (メモリが足りません)。\n"
+                "No file dialog could be shown: out of memory.",
+                window_title().empty() ? "Error" : window_title().c_str(), MB_ICONERROR);
+    return false;
 }
 
-void shell_open(const char* path) {
+// Without memory the file is not opened (its outcome is not reported).
+void shell_open(const char* path) try {
     if (!path || !*path) return;
     std::string file = native_path(path);
     if (file[0] == '-') file = "./" + file;  // a file, never an option
     std::vector<std::string> args{"xdg-open", file};
     std::vector<char*> argv = argv_of(args);
+    openers().reserve(openers().size() + 1);  // the opener is always kept, to be reaped
     pid_t pid = 0;
     int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
     if (err != 0) {
@@ -273,6 +293,8 @@ void shell_open(const char* path) {
     }
     openers().push_back(pid);
     reap_children();
+} catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kit: no memory to open %s\n", path);
 }
 
 // ------------------------------------------- Ctrl+C, SIGTERM and SIGHUP

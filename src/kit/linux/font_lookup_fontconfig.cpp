@@ -4,12 +4,17 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cctype>
+#include <exception>
 #include <string>
 #include <vector>
 
 namespace kit::sdl {
 
 static bool fontconfig_ready = false;
+// A lookup that a failed allocation cut short has left patterns unreleased:
+// fontconfig's end would abort the game on them, so it is then left to the
+// end of the process.
+static bool lookup_cut_short = false;
 
 static const FcChar8* fc(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
 
@@ -114,6 +119,12 @@ static FontChoice choice_from(FcPattern* font, bool bold) {
 FontChoice find_font(const std::string& face, bool bold) {
     if (!fontconfig_ready) fontconfig_ready = FcInit();
     if (!fontconfig_ready) return {};
+    const struct CutShort {
+        int unwinding = std::uncaught_exceptions();
+        ~CutShort() {
+            if (std::uncaught_exceptions() > unwinding) lookup_cut_short = true;
+        }
+    } cut_short;
 
     FontChoice choice;
     FcPattern* first = match_family(face.c_str(), bold);
@@ -162,7 +173,7 @@ FontChoice find_font(const std::string& face, bool bold) {
 FontChoice face_with_glyphs(const FontChoice& choice, const std::string&) { return choice; }
 
 void release_font_lookup() {
-    if (fontconfig_ready) FcFini();
+    if (fontconfig_ready && !lookup_cut_short) FcFini();
     fontconfig_ready = false;
 }
 

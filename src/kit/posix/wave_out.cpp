@@ -6,6 +6,7 @@
 #include "kit/kit.h"
 
 #include <cstdio>
+#include <new>
 #include <set>
 
 namespace kit {
@@ -32,7 +33,7 @@ bool pcm_format_ok(const WaveFormat& f) {
 }
 }  // namespace
 
-int wave_out_open(std::intptr_t* device, const WaveFormat* format) {
+int wave_out_open(std::intptr_t* device, const WaveFormat* format) try {
     if (!device || !format) return ERR_INVALPARAM;
     if (!pcm_format_ok(*format)) {
         *device = 0;
@@ -41,6 +42,9 @@ int wave_out_open(std::intptr_t* device, const WaveFormat* format) {
     *device = next_device++;
     open_devices().insert(*device);
     return WAVE_OK;
+} catch (const std::bad_alloc&) {
+    *device = 0;
+    return WAVE_NO_MEMORY;
 }
 
 int wave_out_prepare_header(std::intptr_t device, WaveHeader* header, unsigned) {
@@ -70,6 +74,7 @@ int wave_out_get_error_text(int code, char* text, unsigned size) {
     case ERR_BADERRNUM: message = "The error number does not exist."; break;
     case ERR_INVALPARAM: message = "A parameter passed to the wave output call is not valid."; break;
     case ERR_BADFORMAT: message = "The wave format is not supported by any PCM output device."; break;
+    case WAVE_NO_MEMORY: message = "Unable to allocate or lock memory."; break;
     default: text[0] = '\0'; return ERR_BADERRNUM;
     }
     std::snprintf(text, size, "%s", message);

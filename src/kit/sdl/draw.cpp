@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <unordered_map>
 
 namespace kit::sdl {
@@ -83,7 +84,7 @@ void set_blend_mode(int mode, int param) {
     s.blend_param = clamp_byte(param);
 }
 
-int load_image(const char* path) {
+int load_image(const char* path) try {
     Video& v = video();
     if (!v.initialised || !path) return -1;
     std::string file = native_path(path);
@@ -124,11 +125,20 @@ int load_image(const char* path) {
         return -1;
     }
     int handle = next_image++;
-    images()[handle] = image;
+    try {
+        images()[handle] = image;
+    } catch (const std::bad_alloc&) {
+        free_image(image);
+        return -1;
+    }
     return handle;
+} catch (const std::bad_alloc&) {
+    return -1;  // no memory for the file's name
 }
 
-void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) {
+// Without memory to record it, an operation is left out of this frame; the
+// next frame draws it again.
+void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) try {
     if (recording_frame()) {
         record_draw([=] { draw_image_stretched(x1, y1, x2, y2, image, transparent); });
         return;
@@ -155,9 +165,10 @@ void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transp
         SDL_RenderCopy(v.renderer, texture, nullptr, &dst);
     else
         SDL_RenderCopyEx(v.renderer, texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+} catch (const std::bad_alloc&) {
 }
 
-void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) {
+void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) try {
     if (recording_frame()) {
         record_draw([=] { draw_box(x1, y1, x2, y2, color, filled); });
         return;
@@ -188,6 +199,7 @@ void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) 
         SDL_RenderFillRect(v.renderer, &rect);
     else
         SDL_RenderDrawRect(v.renderer, &rect);
+} catch (const std::bad_alloc&) {
 }
 
 int delete_image(int image) {

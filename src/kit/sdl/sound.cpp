@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <new>
 #include <unordered_map>
 
 namespace kit::sdl {
@@ -146,7 +147,7 @@ void shutdown_sound() {
 namespace kit {
 using namespace kit::sdl;
 
-int load_sound(const char* path, int buffers) {
+int load_sound(const char* path, int buffers) try {
     SoundState& s = ss();
     if (!path) return -1;
     std::string file = native_path(path);
@@ -176,11 +177,18 @@ int load_sound(const char* path, int buffers) {
         sound.length_ms = wav_length_ms(file);
     }
     int handle = s.next_handle++;
-    s.sounds[handle] = sound;
+    try {
+        s.sounds[handle] = sound;
+    } catch (const std::bad_alloc&) {
+        free_sound(sound);
+        return -1;
+    }
     return handle;
+} catch (const std::bad_alloc&) {
+    return -1;  // no memory for the file's name
 }
 
-int play_sound(int handle) {
+int play_sound(int handle) try {
     Sound* sound = find(handle);
     if (!sound) return -1;
     if (sound->music) {
@@ -208,8 +216,15 @@ int play_sound(int handle) {
         ch = Mix_PlayChannel(-1, sound->chunk, 0);
     }
     if (ch < 0) return -1;
-    sound->channels.push_back(ch);
+    try {
+        sound->channels.push_back(ch);
+    } catch (const std::bad_alloc&) {
+        Mix_HaltChannel(ch);  // a playback the sound cannot keep track of
+        return -1;
+    }
     return 0;
+} catch (const std::bad_alloc&) {
+    return -1;
 }
 
 int sound_playing(int handle) {

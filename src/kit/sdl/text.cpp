@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <list>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 namespace kit::sdl {
@@ -125,12 +126,18 @@ void shutdown_text() {
 namespace kit {
 using namespace kit::sdl;
 
-void set_font_face(const char* face) { ts().face = face ? face : ""; }
+// Without memory the face stays the one before.
+void set_font_face(const char* face) try {
+    ts().face = face ? face : "";
+} catch (const std::bad_alloc&) {
+}
 void set_font_type(int type) { ts().type = type; }
 void set_font_size(int size) { ts().size = rules::font_size(size); }
 void set_font_thickness(int thickness) { ts().thickness = rules::font_thickness(thickness); }
 
-void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_t edge_color) {
+// A text that finds no memory for its font, picture or cache entry is left
+// out of this frame; the next frame tries again.
+void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_t edge_color) try {
     if (recording_frame()) {
         if (!text) return;
         const TextState& now = ts();
@@ -172,8 +179,19 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
         int w = surface->w, h = surface->h;
         SDL_FreeSurface(surface);
         if (!texture) return;
-        s.texts.push_front({key, texture, w, h, offset});
-        s.text_index[key] = s.texts.begin();
+        try {
+            s.texts.push_front({key, texture, w, h, offset});
+        } catch (const std::bad_alloc&) {
+            SDL_DestroyTexture(texture);
+            throw;
+        }
+        try {
+            s.text_index[key] = s.texts.begin();
+        } catch (const std::bad_alloc&) {
+            SDL_DestroyTexture(texture);
+            s.texts.pop_front();
+            throw;
+        }
         if (static_cast<int>(s.texts.size()) > TEXT_CACHE_LIMIT) {
             SDL_DestroyTexture(s.texts.back().texture);
             s.text_index.erase(s.texts.back().key);
@@ -187,6 +205,7 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
     apply_texture_state(t.texture, true);
     SDL_Rect dst{x - t.offset, y - t.offset, t.w, t.h};
     SDL_RenderCopy(v.renderer, t.texture, nullptr, &dst);
+} catch (const std::bad_alloc&) {
 }
 
 }  // namespace kit

@@ -10,6 +10,8 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 namespace kit::sdl {
 
@@ -20,6 +22,8 @@ Video& video() {
 
 static bool windowed_mode = true;
 static std::string title_text;
+// The title could not be kept for want of memory: the start-up fails.
+static bool title_lost = false;
 
 const std::string& window_title() { return title_text; }
 
@@ -87,16 +91,23 @@ using namespace kit::sdl;
 
 void set_window_mode(bool windowed) { windowed_mode = windowed; }
 
-void set_window_title(const char* title) {
+void set_window_title(const char* title) try {
     title_text = title ? title : "";
+    title_lost = false;
     if (!video().window) return;
     SDL_SetWindowTitle(video().window, title_text.c_str());
     write_title_properties(video().window, title_text);
+} catch (const std::bad_alloc&) {
+    title_lost = true;
 }
 
-int init() {
+int init() try {
     Video& v = video();
     if (v.initialised) return 0;
+    if (title_lost) {
+        std::fprintf(stderr, "kit: no memory for the window title\n");
+        return -1;
+    }
     v.closed = false;
     // Ctrl+C in the console belongs to the game's own handler (or ends the
     // process), not to SDL's quit event.
@@ -149,6 +160,10 @@ int init() {
     v.initialised = true;
     open_sound();  // no sound is no failure: the game then plays silently
     return 0;
+} catch (const std::bad_alloc&) {
+    SDL_SetError("out of memory");
+    video().initialised = false;
+    return fail_init("start-up");
 }
 
 int set_draw_target_back() {

@@ -190,6 +190,8 @@ var sonabelDesktop = (function () {
 })();
 
 Module['onExit'] = function (status) { sonabelDesktop.ended(status); };
+// A game that aborted (its memory gone even for its own end) is over too.
+Module['onAbort'] = function () { sonabelDesktop.ended(1); };
 
 // The game's end unwinds its stack with emscripten's ExitStatus. Where the
 // end came in a frame the game waited for (a key, a frame), nothing of

@@ -36,6 +36,7 @@ constexpr unsigned kit_ctrl_close_event = kit::CTRL_CLOSE_EVENT;
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 static_assert(kit_mb_ok == MB_OK && kit_mb_iconerror == MB_ICONERROR);
@@ -100,7 +101,7 @@ static std::string own_caption() {
 namespace kit {
 using namespace kit::win;
 
-int message_box(const char* text, const char* caption, unsigned flags) {
+int message_box(const char* text, const char* caption, unsigned flags) try {
     const char* t = text ? text : "";
     const char* c = caption ? caption : "";
     // Also on standard error, where there is one (a console, a log).
@@ -109,10 +110,13 @@ int message_box(const char* text, const char* caption, unsigned flags) {
     write_error_now(t);
     write_error_now("\n");
     return MessageBoxW(nullptr, widen(t).c_str(), widen(c).c_str(), flags);
+} catch (const std::bad_alloc&) {
+    // The text has gone to standard error all the same.
+    return 0;
 }
 
 bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int selected_filter,
-                      unsigned flags) {
+                      unsigned flags) try {
     // "mp3ファイル\0*.mp3\0wavファイル\0*.wav\0\0": name and pattern of each
     // filter, each ended by a zero, and a zero to end the list.
     std::wstring filter_text;
@@ -155,9 +159,15 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
         message_box(text, own_caption().c_str(), MB_OK | MB_ICONERROR);
     }
     return false;
+} catch (const std::bad_alloc&) {
+    message_box("ファイルを選ぶダイアログを表示できません (メモリが足りません)。\n"
+                "No file dialog could be shown: out of memory.",
+                "Error", MB_OK | MB_ICONERROR);
+    return false;
 }
 
-void shell_open(const char* path) {
+// Without memory the file is not opened (its outcome is not reported).
+void shell_open(const char* path) try {
     if (!path || !*path) return;
     const std::wstring file = widen(native_path(path).c_str());
     // Some file handlers are COM objects: the shell wants COM on this thread.
@@ -172,6 +182,8 @@ void shell_open(const char* path) {
         write_error_now(path);
         write_error_now("\n");
     }
+} catch (const std::bad_alloc&) {
+    write_error_now("kit: no memory to open a file\n");
 }
 
 void write_error_now(const char* text) {

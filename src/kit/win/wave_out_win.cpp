@@ -26,6 +26,7 @@ constexpr std::uint32_t kit_whdr_prepared = kit::WHDR_PREPARED;
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <set>
 
 static_assert(kit_whdr_done == WHDR_DONE && kit_whdr_prepared == WHDR_PREPARED);
@@ -76,7 +77,7 @@ bool no_device(MMRESULT rc) {
 
 }  // namespace
 
-int wave_out_open(std::intptr_t* device, const WaveFormat* format) {
+int wave_out_open(std::intptr_t* device, const WaveFormat* format) try {
     if (!device || !format) return MMSYSERR_INVALPARAM;
     *device = 0;
     WAVEFORMATEX wfx;
@@ -96,10 +97,15 @@ int wave_out_open(std::intptr_t* device, const WaveFormat* format) {
     }
     if (!no_device(rc)) return static_cast<int>(rc);
     if (!pcm_format_ok(wfx)) return WAVERR_BADFORMAT;
-    const auto stand_in = reinterpret_cast<std::intptr_t>(new char);
+    auto owned = std::make_unique<char>();
+    const auto stand_in = reinterpret_cast<std::intptr_t>(owned.get());
     stand_ins().insert(stand_in);
+    owned.release();  // the table holds it now
     *device = stand_in;
     return MMSYSERR_NOERROR;
+} catch (const std::bad_alloc&) {
+    *device = 0;
+    return MMSYSERR_NOMEM;
 }
 
 int wave_out_prepare_header(std::intptr_t device, WaveHeader* header, unsigned) {

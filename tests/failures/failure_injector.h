@@ -6,8 +6,8 @@
 // fputs, remove, kit::file_size and kit::open_new_file is renamed to the
 // failpoint_ functions of failure_injector.cpp, and whose template
 // instantiations are renamed too, so that the game's std::vector and std::string allocate through
-// them while the tests' and the kit's own copies do not
-// (mark_game_objects.cmake). Nothing of this reaches the game that ships.
+// them while the tests' own copies do not (mark_game_objects.cmake). A copy
+// of the headless kit is marked the same way for its allocations only. Nothing of this reaches the game that ships.
 //
 // Each call is a failure point of its kind. Armed with a plan, the injector
 // counts the points as they are reached and makes the one the plan names

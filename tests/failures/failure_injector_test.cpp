@@ -1,5 +1,5 @@
-// The injector reaches the game's own allocations and file operations, and
-// nothing of the tests' or the kit's; a planned point fails as the machine
+// The injector reaches the game's own allocations and file operations and
+// the kit's allocations, and nothing of the tests'; a planned point fails as the machine
 // would.
 #include <gtest/gtest.h>
 
@@ -26,18 +26,22 @@ protected:
     }
 };
 
-TEST_F(FailureInjector, CountsTheGamesAllocationsAndFileOperationsOnly) {
+TEST_F(FailureInjector, CountsTheGamesAndTheKitsAllocationsAndTheGamesFileOperationsOnly) {
     failpoints::arm({}, -1, false);
-    // the test's and the kit's own work is not counted
+    // the test's own work is not counted
     std::vector<std::string> own(50, std::string(100, 'x'));
     write_file("own.txt", own.front());
+    EXPECT_EQ(failpoints::reached(Kind::ALLOCATION), 0);
+    EXPECT_EQ(failpoints::reached(Kind::FILE_OPERATION), 0);
+    // the kit's allocations are, its file operations are not
     kit::draw_text(0, 0, std::string(100, 'y').c_str(), 0, 0);
     kit::present();
-    EXPECT_EQ(failpoints::reached(Kind::ALLOCATION), 0);
+    const long kits = failpoints::reached(Kind::ALLOCATION);
+    EXPECT_GT(kits, 0);
     EXPECT_EQ(failpoints::reached(Kind::FILE_OPERATION), 0);
     // the game's is
     EXPECT_TRUE(write_share_page());
-    EXPECT_GT(failpoints::reached(Kind::ALLOCATION), 0);
+    EXPECT_GT(failpoints::reached(Kind::ALLOCATION), kits);
     EXPECT_EQ(failpoints::reached(Kind::FILE_OPERATION), 3);  // open, put, close
     EXPECT_FALSE(failpoints::failed());
 }

@@ -62,7 +62,10 @@ set(SONABEL_WEB_RUNS
   "refused_wav|refused_wav.js|${SONABEL_WEB_SONGS}/48k.wav"
   "cancel_and_end|cancel_and_end.js"
   "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3"
-  "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3|${CMAKE_BINARY_DIR}/dist-small/sonabel-1.3-web")
+  "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3|${CMAKE_BINARY_DIR}/dist-small/sonabel-1.3-web"
+  "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"
+  "touch_portrait|touch_phone.js|portrait|$<TARGET_FILE:share_page_of>"
+  "safari_keys|safari_keys.js")
 foreach(run ${SONABEL_WEB_RUNS})
   string(REPLACE "|" ";" fields "${run}")
   list(GET fields 0 name)

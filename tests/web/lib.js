@@ -112,7 +112,7 @@ async function launch({ autoplay = true } = {}) {
     protocolTimeout: 120000,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${profile}`, ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : [])],
+      `--user-data-dir=${profile}`, `--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'user-gesture-required'}`],
     defaultViewport: { width: 640, height: 600, deviceScaleFactor: 1 },
   });
   cleanups.push(() => browser.close());
@@ -161,8 +161,14 @@ async function grab(page, ppmPath) {
   const box = await canvas.boundingBox();
   if (!box || box.width < 100 || Math.abs(box.width * 3 - box.height * 4) > 4) return false;
   const png = await canvas.screenshot({ type: 'png' });
-  const exact = Math.round(box.width) === 640 && Math.round(box.height) === 480;
-  execFileSync('convert', ['png:-', ...(exact ? [] : ['-filter', 'point', '-resize', '640x480!']), `ppm:${ppmPath}`], { input: png });
+  // A whole multiple of the game's size (give or take the rounding of the
+  // page's pixels) gives back the game's own pixels; any other size is
+  // resampled.
+  const [pw, ph] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  const k = Math.round(pw / 640);
+  const whole = k >= 1 && Math.abs(pw - 640 * k) <= 3 && Math.abs(ph - 480 * k) <= 3;
+  const fit = whole ? ['-crop', `${640 * k}x${480 * k}+0+0`, '+repage', '-sample', '640x480!'] : ['-resize', '640x480!'];
+  execFileSync('convert', ['png:-', ...fit, `ppm:${ppmPath}`], { input: png });
   return true;
 }
 
@@ -282,9 +288,10 @@ async function waitSheet(page) {
 // presses the sheet's "choose a music file" (by default Return, as the
 // button has the focus).
 async function chooseWith(page, file, pressKey, openChooser = () => key(page, 'Enter')) {
+  // Asked for before the sheet opens: the chooser then opens at once.
+  const chooser = page.waitForFileChooser({ timeout: 60000 });
   await pressKey();
   await waitSheet(page);
-  const chooser = page.waitForFileChooser({ timeout: 30000 });
   await openChooser();
   let c;
   try {
@@ -392,7 +399,18 @@ async function recordGestures(page) {
     const isFile = (input) => input.type === 'file';
     wrap(HTMLInputElement.prototype, 'click', 'chooser', isFile);
     wrap(HTMLInputElement.prototype, 'showPicker', 'chooser', isFile);
-    if (window.AudioContext) wrap(AudioContext.prototype, 'resume', 'resume');
+    if (window.AudioContext) {
+      wrap(AudioContext.prototype, 'resume', 'resume');
+      // A strict browser starts every audio context suspended, whatever
+      // this tab was allowed before.
+      const Started = window.AudioContext;
+      window.AudioContext = class extends Started {
+        constructor(...args) {
+          super(...args);
+          Started.prototype.suspend.call(this);
+        }
+      };
+    }
   });
 }
 

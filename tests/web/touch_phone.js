@@ -4,7 +4,7 @@
 // named buttons beside it (landscape) or below it (portrait), and nothing
 // that scrolls; a tap leaves the title and opens Music Select, whose sheet
 // hands over the demo song in one tap (landscape) and opens the browser's
-// chooser, which takes 曲.mp3; drags step the difficulty; a second finger's
+// chooser, which takes タッチの曲.wav; drags step the difficulty; a second finger's
 // Back while the first one steers goes back to the title; a tap starts the
 // play, a drag moves the ship up and right; the phone is turned mid-play and
 // the picture refits; the result's Share opens the desktop game's share
@@ -23,9 +23,14 @@ const [orientation, sharePageOf] = process.argv.slice(2);
 const SIZES = { landscape: [844, 390], portrait: [390, 844] };
 const TURNED = { landscape: 'portrait', portrait: 'landscape' };
 
+// The run's pixel ratio draws the picture at 1280 x 960 device pixels in the
+// orientation the run starts in (2.46 in landscape, 3.30 in portrait, as
+// phones have): twice the game's 640 x 480, so that the screenshots halved
+// are the game's own pixels for the screens' checks.
+const RATIO = (orientation === 'landscape' ? 1280 / 520 : 1280 / 388) + 0.0001;
 function phone(which) {
   const [width, height] = SIZES[which];
-  return { width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: which === 'landscape' };
+  return { width, height, isMobile: true, hasTouch: true, deviceScaleFactor: RATIO, isLandscape: which === 'landscape' };
 }
 
 // What the page shows where, in CSS pixels.
@@ -63,8 +68,9 @@ async function checkLayout(page, which, when) {
   const where = `(${when}, ${which}: picture ${c.w.toFixed(1)} x ${c.h.toFixed(1)} at ${c.x.toFixed(1)}, ${c.y.toFixed(1)})`;
   if (!l.touch) w.fail(`the page is not in its touch layout ${where}`);
   if (c.x < -0.5 || c.y < -0.5 || c.x + c.w > l.vw + 0.5 || c.y + c.h > l.vh + 0.5) w.fail(`the picture is cut off ${where}`);
-  if (which === 'landscape' && c.h < l.vh - 1) w.fail(`the picture does not take the full height ${where}`);
-  if (which === 'portrait' && c.w < l.vw - 1) w.fail(`the picture does not take the full width ${where}`);
+  // Full height or width, to the 4 pixels of its grid.
+  if (which === 'landscape' && c.h < l.vh - 3) w.fail(`the picture does not take the full height ${where}`);
+  if (which === 'portrait' && c.w < l.vw - 4) w.fail(`the picture does not take the full width ${where}`);
   if (Math.abs(l.backing[1] - c.h * l.dpr) > 2) w.fail(`the picture is not sharp: ${l.backing} pixels for ${c.w} x ${c.h} at ${l.dpr} ${where}`);
   if (Math.max(l.scroll[0], l.scroll[2]) > l.vw || Math.max(l.scroll[1], l.scroll[3]) > l.vh) {
     w.fail(`the page can scroll: ${l.scroll} in ${l.vw} x ${l.vh} ${where}`);
@@ -108,11 +114,11 @@ function shipOf(ppm) {
 w.run(async () => {
   if (!SIZES[orientation]) w.fail(`no orientation "${orientation}"`);
   // Thirty seconds of the scissors song: long enough for the steering and
-  // the turn of the phone mid-play, and an unsteered ship survives it.
-  const wav = path.join(w.ARTIFACTS, 'song.wav');
-  const song = path.join(w.ARTIFACTS, '曲.mp3');
-  execFileSync('python3', [path.join(w.HERE, '..', 'e2e', 'make_song.py'), wav, '--kind', 'scissors', '--seconds', '30']);
-  execFileSync('lame', ['--quiet', '-b', '320', wav, song]);
+  // the turn of the phone mid-play. As a WAV its chart is the green
+  // scissors alone, which never cross the ship's way up and right (an MP3
+  // of it brings other formations, which could end the play early).
+  const song = path.join(w.ARTIFACTS, 'タッチの曲.wav');
+  execFileSync('python3', [path.join(w.HERE, '..', 'e2e', 'make_song.py'), song, '--kind', 'scissors', '--seconds', '30']);
 
   const { browser, page, problems } = await w.openAtTitle({
     autoplay: false,
@@ -131,7 +137,7 @@ w.run(async () => {
     const [x, y] = await canvasAt(0.5, 0.5);
     await f.start(1, x, y);
     await f.glide(1, x + dx, y + dy, 4);
-    await w.sleep(60);
+    await w.sleep(150);
     await f.end(1);
   };
 
@@ -170,15 +176,15 @@ w.run(async () => {
 
   await w.chooseWith(page, song, tapCanvas, () => tapButton('#sonabel-sheet-choose'));
   await w.waitScreen(page, 'chosen', 30, 'difficulty', '0');
-  const chosen = await w.readGameFile(page, '/music/曲.mp3');
-  if (!chosen || !chosen.equals(fs.readFileSync(song))) w.fail('the chosen file is not in the tab as /music/曲.mp3');
+  const chosen = await w.readGameFile(page, '/music/タッチの曲.wav');
+  if (!chosen || !chosen.equals(fs.readFileSync(song))) w.fail('the chosen file is not in the tab as /music/タッチの曲.wav');
   await w.moveCursor(page, 'difficulty', 1, dragStep(40, 0));
   await tapCanvas();
   await w.waitScreen(page, 'play', 90, 'play');
 
   // Up and right at once, the stick's diagonal.
-  const shipAt = async (name) => {
-    for (let tries = 0; tries < 20; tries++) {
+  const shipAt = async (name, tries = 20) => {
+    while (tries-- > 0) {
       const ppm = path.join(w.ARTIFACTS, `${name}.ppm`);
       if (await w.grab(page, ppm)) {
         const at = shipOf(fs.readFileSync(ppm));
@@ -205,10 +211,15 @@ w.run(async () => {
   // The phone turned mid-play: the picture refits at once, the play goes on.
   await page.setViewport(phone(TURNED[orientation]));
   await checkLayout(page, TURNED[orientation], 'turned');
-  await w.waitScreen(page, 'play-turned', 20, 'play');
+  const [x2, y2] = await shipAt('play-turned', 100);
+  if (Math.abs(x2 - x1) > 12 || Math.abs(y2 - y1) > 12) w.fail(`the ship moved by itself while the phone turned (${x1} ${y1} to ${x2} ${y2})`);
+  // And back, still in the play.
+  await page.setViewport(phone(orientation));
+  await checkLayout(page, orientation, 'turned-back');
+  await shipAt('play-turned-back', 100);
 
   await w.waitScreen(page, 'result', 120, 'result', 'share');
-  await w.checkSharePage(browser, page, () => tapButton('#touch-share'), sharePageOf, '曲.mp3');
+  await w.checkSharePage(browser, page, () => tapButton('#touch-share'), sharePageOf, 'タッチの曲.wav');
   await tapCanvas();
   await w.waitScreen(page, 'title-again', 20, 'title');
 

@@ -1,6 +1,6 @@
 // Touches as keys of the game's keyboard:
 //   a tap on the picture       Return (a finger lifted within TAP_MS that
-//                              never left the dead zone)
+//                              never left the dead zone), held a moment
 //   a drag from the picture    the arrow keys, as a stick anchored where the
 //                              finger landed: past the dead zone its
 //                              direction (eight ways, so a diagonal holds
@@ -37,6 +37,8 @@ struct Finger {
 
 std::map<SDL_FingerID, Finger> fingers;
 std::set<SDL_Scancode> buttons;
+bool tap_held = false;
+Uint32 tap_held_until = 0;  // SDL ticks
 
 // The size of the finger's window in points, for distances that feel the
 // same on any screen; the whole picture counts as 640 x 480 without one.
@@ -111,14 +113,21 @@ void lift(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
     const Finger f = it->second;
     fingers.erase(it);
     const bool inside = e.x >= 0.0f && e.x <= 1.0f && e.y >= 0.0f && e.y <= 1.0f;
-    if (!f.steered && !f.off && inside && e.timestamp - f.landed <= TAP_MS && pressed)
-        pressed(SDL_SCANCODE_RETURN, e.timestamp);
+    if (f.steered || f.off || !inside || e.timestamp - f.landed > TAP_MS) return;
+    const bool was_held = touch_holds(SDL_SCANCODE_RETURN);
+    tap_held = true;
+    tap_held_until = e.timestamp + TAP_HOLD_MS;
+    if (!was_held && pressed) pressed(SDL_SCANCODE_RETURN, e.timestamp);
 }
 
 }  // namespace
 
 bool touch_holds(SDL_Scancode key) {
     if (buttons.count(key)) return true;
+    if (key == SDL_SCANCODE_RETURN && tap_held) {
+        tap_held = static_cast<Sint32>(SDL_GetTicks() - tap_held_until) < 0;
+        if (tap_held) return true;
+    }
     for (const auto& [id, f] : fingers)
         if (holds(f, key)) return true;
     return false;
@@ -142,6 +151,7 @@ void hold_button_key(SDL_Scancode key, bool held, Uint32 time, KeyPressed presse
 void release_touches() {
     fingers.clear();
     buttons.clear();
+    tap_held = false;
 }
 
 }  // namespace kit::sdl

@@ -18,8 +18,10 @@ namespace kit::sdl {
 constexpr float STICK_PRESS_POINTS = 14.0f;
 constexpr float STICK_RELEASE_POINTS = 10.0f;
 // A finger lifted within this time that never left the dead zone is a tap:
-// Return.
+// Return, pressed and held for TAP_HOLD_MS as a quick key press is, so that
+// a game busy with a long frame still sees it.
 constexpr Uint32 TAP_MS = 300;
+constexpr Uint32 TAP_HOLD_MS = 100;
 
 // Takes one event from the pump: true when it was a finger's (down, moved,
 // up). Keys the event newly holds, and a tap's Return, go to `pressed`.

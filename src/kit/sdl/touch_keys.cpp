@@ -81,6 +81,10 @@ std::array<bool, DIRECTIONS> stick_keys(const Finger& f, float dx, float dy) {
     return keys;
 }
 
+// A finger beyond the window comes at its edge (SDL clamps the position
+// there): the edge counts as off the picture.
+bool over_picture(const SDL_TouchFingerEvent& e) { return e.x > 0.0f && e.x < 1.0f && e.y > 0.0f && e.y < 1.0f; }
+
 void land(const SDL_TouchFingerEvent& e) {
     float w = 0, h = 0;
     window_points(e.windowID, w, h);
@@ -95,7 +99,7 @@ void move(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
     auto it = fingers.find(e.fingerId);
     if (it == fingers.end() || it->second.off) return;
     Finger& f = it->second;
-    if (e.x < 0.0f || e.x > 1.0f || e.y < 0.0f || e.y > 1.0f) {
+    if (!over_picture(e)) {
         f.off = true;
         hold(f, {}, e.timestamp, pressed);
         return;
@@ -112,8 +116,7 @@ void lift(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
     if (it == fingers.end()) return;
     const Finger f = it->second;
     fingers.erase(it);
-    const bool inside = e.x >= 0.0f && e.x <= 1.0f && e.y >= 0.0f && e.y <= 1.0f;
-    if (f.steered || f.off || !inside || e.timestamp - f.landed > TAP_MS) return;
+    if (f.steered || f.off || !over_picture(e) || e.timestamp - f.landed > TAP_MS) return;
     const bool was_held = touch_holds(SDL_SCANCODE_RETURN);
     tap_held = true;
     tap_held_until = e.timestamp + TAP_HOLD_MS;

@@ -87,8 +87,8 @@ TEST_F(TouchKeysTest, DragIsAStickWithADeadZone) {
     EXPECT_EQ(frame_keys(), Keys{}) << "lifted: let go, and a drag is no tap";
 }
 
-// A quick touch that stays in the dead zone is Return, held for a moment;
-// a long press and a drag are not.
+// A quick touch that stays in the dead zone is Return, held for a moment
+// and until the game has looked; a long press and a drag are not.
 TEST_F(TouchKeysTest, QuickTouchInsideTheDeadZoneIsReturn) {
     land(1, 100, 100);
     move(1, 108, 95);
@@ -97,6 +97,20 @@ TEST_F(TouchKeysTest, QuickTouchInsideTheDeadZoneIsReturn) {
     EXPECT_EQ(frame_keys(), Keys{kit::KEY_RETURN}) << "still held the next frame";
     SDL_Delay(150);
     EXPECT_EQ(frame_keys(), Keys{}) << "let go again";
+
+    // A game busy with a long frame still sees the tap, once; a tap that
+    // no screen looks at for half a second is gone.
+    land(4, 100, 100);
+    lift(4, 100, 100);
+    ASSERT_EQ(kit::pump_messages(), 0);
+    SDL_Delay(250);
+    EXPECT_EQ(frame_keys(), Keys{kit::KEY_RETURN}) << "seen after a long frame";
+    EXPECT_EQ(frame_keys(), Keys{}) << "seen once, and long past its moment";
+    land(5, 100, 100);
+    lift(5, 100, 100);
+    ASSERT_EQ(kit::pump_messages(), 0);
+    SDL_Delay(600);
+    EXPECT_EQ(frame_keys(), Keys{}) << "not looked at for too long";
 
     land(2, 100, 100);
     EXPECT_EQ(frame_keys(), Keys{});

@@ -153,13 +153,17 @@ async function key(page, name, holdMs = 100) {
   await page.keyboard.up(name);
 }
 
-// The canvas as the player sees it, as a 640 x 480 PPM for shot.py; a
-// picture fitted to a phone's screen is scaled to that size first.
+// The canvas as the player sees it, as a 640 x 480 PPM for shot.py (on the
+// desktop's page it is that size; a picture fitted to a phone's screen is
+// scaled to it).
 async function grab(page, ppmPath) {
   const canvas = await page.$('#canvas');
   if (!canvas) return false;
   const box = await canvas.boundingBox();
   if (!box || box.width < 100 || Math.abs(box.width * 3 - box.height * 4) > 4) return false;
+  // The desktop's page shows the picture at the game's own size.
+  const touch = await page.evaluate(() => document.documentElement.classList.contains('touch'));
+  if (!touch && (Math.round(box.width) !== 640 || Math.round(box.height) !== 480)) return false;
   const png = await canvas.screenshot({ type: 'png' });
   // A whole multiple of the game's size (give or take the rounding of the
   // page's pixels) gives back the game's own pixels; any other size is

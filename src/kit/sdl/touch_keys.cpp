@@ -37,8 +37,24 @@ struct Finger {
 
 std::map<SDL_FingerID, Finger> fingers;
 std::set<SDL_Scancode> buttons;
+// The tap's Return: held from the lift, at least till `tap_until` and till
+// the game has looked, at most till `tap_limit` (SDL ticks).
 bool tap_held = false;
-Uint32 tap_held_until = 0;  // SDL ticks
+bool tap_seen = false;
+Uint32 tap_until = 0, tap_limit = 0;
+
+bool before(Uint32 now, Uint32 time) { return static_cast<Sint32>(now - time) < 0; }
+
+bool tap_holds_return(bool look) {
+    if (!tap_held) return false;
+    const Uint32 now = SDL_GetTicks();
+    tap_held = before(now, tap_limit) && (before(now, tap_until) || !tap_seen);
+    if (tap_held && look) tap_seen = true;
+    return tap_held;
+}
+
+// What fingers and buttons hold, without counting as the game's look.
+bool holds_now(SDL_Scancode key);
 
 // The size of the finger's window in points, for distances that feel the
 // same on any screen; the whole picture counts as 640 x 480 without one.
@@ -60,9 +76,9 @@ bool holds(const Finger& f, SDL_Scancode key) {
 void hold(Finger& f, const std::array<bool, DIRECTIONS>& now, Uint32 time, KeyPressed pressed) {
     for (int d = 0; d < DIRECTIONS; ++d) {
         const SDL_Scancode key = KEY_OF_DIRECTION[d];
-        const bool was_held = touch_holds(key);
+        const bool was_held = holds_now(key);
         f.held[static_cast<std::size_t>(d)] = now[static_cast<std::size_t>(d)];
-        if (!was_held && touch_holds(key) && pressed) pressed(key, time);
+        if (!was_held && holds_now(key) && pressed) pressed(key, time);
     }
 }
 
@@ -117,24 +133,28 @@ void lift(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
     const Finger f = it->second;
     fingers.erase(it);
     if (f.steered || f.off || !over_picture(e) || e.timestamp - f.landed > TAP_MS) return;
-    const bool was_held = touch_holds(SDL_SCANCODE_RETURN);
+    const bool was_held = holds_now(SDL_SCANCODE_RETURN);
     tap_held = true;
-    tap_held_until = e.timestamp + TAP_HOLD_MS;
+    tap_seen = false;
+    tap_until = e.timestamp + TAP_HOLD_MS;
+    tap_limit = e.timestamp + TAP_HOLD_LIMIT_MS;
     if (!was_held && pressed) pressed(SDL_SCANCODE_RETURN, e.timestamp);
 }
 
 }  // namespace
 
-bool touch_holds(SDL_Scancode key) {
+namespace {
+bool holds_key(SDL_Scancode key, bool look) {
     if (buttons.count(key)) return true;
-    if (key == SDL_SCANCODE_RETURN && tap_held) {
-        tap_held = static_cast<Sint32>(SDL_GetTicks() - tap_held_until) < 0;
-        if (tap_held) return true;
-    }
+    if (key == SDL_SCANCODE_RETURN && tap_holds_return(look)) return true;
     for (const auto& [id, f] : fingers)
         if (holds(f, key)) return true;
     return false;
 }
+bool holds_now(SDL_Scancode key) { return holds_key(key, false); }
+}  // namespace
+
+bool touch_holds(SDL_Scancode key) { return holds_key(key, true); }
 
 bool take_touch_event(const SDL_Event& event, KeyPressed pressed) {
     switch (event.type) {
@@ -146,9 +166,9 @@ bool take_touch_event(const SDL_Event& event, KeyPressed pressed) {
 }
 
 void hold_button_key(SDL_Scancode key, bool held, Uint32 time, KeyPressed pressed) {
-    const bool was_held = touch_holds(key);
+    const bool was_held = holds_now(key);
     if (held) buttons.insert(key); else buttons.erase(key);
-    if (!was_held && touch_holds(key) && pressed) pressed(key, time);
+    if (!was_held && holds_now(key) && pressed) pressed(key, time);
 }
 
 void release_touches() {

@@ -18,10 +18,13 @@ namespace kit::sdl {
 constexpr float STICK_PRESS_POINTS = 14.0f;
 constexpr float STICK_RELEASE_POINTS = 10.0f;
 // A finger lifted within this time that never left the dead zone is a tap:
-// Return, pressed and held for TAP_HOLD_MS as a quick key press is, so that
-// a game busy with a long frame still sees it.
+// Return, pressed and held for TAP_HOLD_MS as a quick key press is, and
+// beyond that until the game has looked at it (so that a game busy with a
+// long frame still sees it), but never longer than TAP_HOLD_LIMIT_MS (a tap
+// made while the game does not look is not a press for a later screen).
 constexpr Uint32 TAP_MS = 300;
 constexpr Uint32 TAP_HOLD_MS = 100;
+constexpr Uint32 TAP_HOLD_LIMIT_MS = 500;
 
 // Takes one event from the pump: true when it was a finger's (down, moved,
 // up). Keys the event newly holds, and a tap's Return, go to `pressed`.
@@ -29,7 +32,7 @@ bool take_touch_event(const SDL_Event& event, KeyPressed pressed);
 // An on-screen button (Back, Share) pressed or let go; a press goes to
 // `pressed` as the key's press at `time`.
 void hold_button_key(SDL_Scancode key, bool held, Uint32 time, KeyPressed pressed);
-// True while some finger or button holds the key.
+// True while some finger or button holds the key: the game's look at it.
 bool touch_holds(SDL_Scancode key);
 // Every finger and button lets go (the window is gone).
 void release_touches();

@@ -87,16 +87,14 @@ TEST_F(TouchKeysTest, DragIsAStickWithADeadZone) {
     EXPECT_EQ(frame_keys(), Keys{}) << "lifted: let go, and a drag is no tap";
 }
 
-// A quick touch that stays in the dead zone is Return, held for a moment
-// and until the game has looked; a long press and a drag are not.
+// A quick touch that stays in the dead zone is Return, held until the game
+// has looked; a long press and a drag are not.
 TEST_F(TouchKeysTest, QuickTouchInsideTheDeadZoneIsReturn) {
     land(1, 100, 100);
     move(1, 108, 95);
     lift(1, 108, 95);
     EXPECT_EQ(frame_keys(), Keys{kit::KEY_RETURN}) << "tapped";
-    EXPECT_EQ(frame_keys(), Keys{kit::KEY_RETURN}) << "still held the next frame";
-    SDL_Delay(150);
-    EXPECT_EQ(frame_keys(), Keys{}) << "let go again";
+    EXPECT_EQ(frame_keys(), Keys{}) << "seen: let go by the next frame, as a quick key press";
 
     // A game busy with a long frame still sees the tap, once; a tap that
     // no screen looks at for half a second is gone.

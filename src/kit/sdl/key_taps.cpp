@@ -51,6 +51,7 @@ void note_key_press(const SDL_KeyboardEvent& key) {
 }
 
 void age_taps() {
+    age_touch_tap();
     const Uint32 now = SDL_GetTicks();
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
         if (taps[sc] == TAP_PENDING) {

@@ -1,6 +1,7 @@
 // Touches as keys of the game's keyboard:
 //   a tap on the picture       Return (a finger lifted within TAP_MS that
-//                              never left the dead zone), held a moment
+//                              never left the dead zone), held till the
+//                              game has looked
 //   a drag from the picture    the arrow keys, as a stick anchored where the
 //                              finger landed: past the dead zone its
 //                              direction (eight ways, so a diagonal holds
@@ -37,18 +38,14 @@ struct Finger {
 
 std::map<SDL_FingerID, Finger> fingers;
 std::set<SDL_Scancode> buttons;
-// The tap's Return: held from the lift, at least till `tap_until` and till
-// the game has looked, at most till `tap_limit` (SDL ticks).
+// The tap's Return: held from the lift till the pump after the game's first
+// look at it, and at most till `tap_limit` (SDL ticks).
 bool tap_held = false;
 bool tap_seen = false;
-Uint32 tap_until = 0, tap_limit = 0;
-
-bool before(Uint32 now, Uint32 time) { return static_cast<Sint32>(now - time) < 0; }
+Uint32 tap_limit = 0;
 
 bool tap_holds_return(bool look) {
-    if (!tap_held) return false;
-    const Uint32 now = SDL_GetTicks();
-    tap_held = before(now, tap_limit) && (before(now, tap_until) || !tap_seen);
+    if (tap_held && static_cast<Sint32>(SDL_GetTicks() - tap_limit) >= 0) tap_held = false;
     if (tap_held && look) tap_seen = true;
     return tap_held;
 }
@@ -136,7 +133,6 @@ void lift(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
     const bool was_held = holds_now(SDL_SCANCODE_RETURN);
     tap_held = true;
     tap_seen = false;
-    tap_until = e.timestamp + TAP_HOLD_MS;
     tap_limit = e.timestamp + TAP_HOLD_LIMIT_MS;
     if (!was_held && pressed) pressed(SDL_SCANCODE_RETURN, e.timestamp);
 }
@@ -169,6 +165,10 @@ void hold_button_key(SDL_Scancode key, bool held, Uint32 time, KeyPressed presse
     const bool was_held = holds_now(key);
     if (held) buttons.insert(key); else buttons.erase(key);
     if (!was_held && holds_now(key) && pressed) pressed(key, time);
+}
+
+void age_touch_tap() {
+    if (tap_seen) tap_held = tap_seen = false;
 }
 
 void release_touches() {

@@ -18,12 +18,11 @@ namespace kit::sdl {
 constexpr float STICK_PRESS_POINTS = 14.0f;
 constexpr float STICK_RELEASE_POINTS = 10.0f;
 // A finger lifted within this time that never left the dead zone is a tap:
-// Return, pressed and held for TAP_HOLD_MS as a quick key press is, and
-// beyond that until the game has looked at it (so that a game busy with a
-// long frame still sees it), but never longer than TAP_HOLD_LIMIT_MS (a tap
-// made while the game does not look is not a press for a later screen).
+// Return, held from the lift until the game has looked at it (for the rest
+// of that frame), so that a game busy with a long frame still sees it, but
+// never longer than TAP_HOLD_LIMIT_MS (a tap made while the game does not
+// look is not a press for a later screen).
 constexpr Uint32 TAP_MS = 300;
-constexpr Uint32 TAP_HOLD_MS = 100;
 constexpr Uint32 TAP_HOLD_LIMIT_MS = 500;
 
 // Takes one event from the pump: true when it was a finger's (down, moved,
@@ -34,6 +33,8 @@ bool take_touch_event(const SDL_Event& event, KeyPressed pressed);
 void hold_button_key(SDL_Scancode key, bool held, Uint32 time, KeyPressed pressed);
 // True while some finger or button holds the key: the game's look at it.
 bool touch_holds(SDL_Scancode key);
+// After a pump's events: a tap the game has looked at is let go.
+void age_touch_tap();
 // Every finger and button lets go (the window is gone).
 void release_touches();
 

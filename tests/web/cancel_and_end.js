@@ -5,13 +5,8 @@
 const w = require('./lib');
 
 w.run(async () => {
-  const { url } = await w.serve();
-  const browser = await w.launch();
-  const { page, problems } = await w.openGame(browser, url);
-
-  await w.waitScreen(page, 'title', 60, 'title');
-  await w.key(page, 'Enter');
-  await w.waitScreen(page, 'menu', 15, 'menu');
+  const { browser, page, problems } = await w.openAtTitle();
+  await w.titleToMenu(page);
   await w.chooseWith(page, null, () => w.key(page, 'Enter'));
   await w.waitScreen(page, 'title-after-cancel', 20, 'title');
   const music = await page.evaluate(() => {

@@ -23,13 +23,8 @@ w.run(async () => {
   const song = path.join(w.ARTIFACTS, '曲.mp3');
   fs.copyFileSync(mp3Source, song);
 
-  const { url } = await w.serve();
-  const browser = await w.launch();
-  const { page, problems } = await w.openGame(browser, url);
-
-  await w.waitScreen(page, 'title', 60, 'title');
-  await w.key(page, 'Enter');
-  await w.waitScreen(page, 'menu', 15, 'menu');
+  const { browser, page, problems } = await w.openAtTitle();
+  await w.titleToMenu(page);
 
   // Music Select is the first item: Return opens the chooser.
   const accept = await w.chooseWith(page, song, () => w.key(page, 'Enter'));
@@ -121,27 +116,7 @@ w.run(async () => {
   if (!(seconds >= 3)) w.fail(`the music was not heard: the longest stretch of sound was ${seconds.toFixed(2)} s`);
   w.log(`audio context running at ${heard.rate} Hz; ${seconds.toFixed(1)} s of sound on end (${heard.buffers} buffers)`);
 
-  const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
-  await w.key(page, ' ');
-  const tab = await Promise.race([opened, w.sleep(20000).then(() => null)]);
-  if (!tab) w.fail('Space opened no new tab');
-  const blobUrl = await w.waitFor('the share page\'s address', 20, () => page.evaluate(() =>
-    (typeof sonabelDesktop !== 'undefined' && sonabelDesktop.lastOpened) || null));
-  const shown = await page.evaluate((u) => fetch(u).then((r) => r.text()), blobUrl);
-  const written = await w.readGameFile(page, path.posix.join(cwd, 'Twitter.html'));
-  if (!written || written.toString('utf8') !== shown) w.fail('the new tab does not show the Twitter.html the game wrote');
-  const score = (/スコア:(-?\d+)/.exec(shown) || [])[1];
-  if (score === undefined) w.fail(`the share page holds no score: ${shown}`);
-  const desktop = execFileSync(sharePageOf, ['曲.mp3', score, '1'], { encoding: 'utf8' });
-  fs.writeFileSync(path.join(w.ARTIFACTS, 'share-page.html'), shown);
-  if (shown !== desktop) w.fail(`the share page differs from the desktop game's:\n${shown}\n${desktop}`);
-  const tabUrl = await w.waitFor('the new tab\'s address', 20, () => {
-    const u = tab.url();
-    return u && u !== 'about:blank' ? u : null;
-  });
-  w.log(`the new tab opened ${tabUrl.slice(0, 80)}; its page is the desktop's share page (score ${score})`);
-  const tabPage = await tab.page();
-  if (tabPage) await tabPage.close();
+  await w.checkSharePage(browser, page, () => w.key(page, ' '), sharePageOf, '曲.mp3');
 
   // Back to the title; Escape there ends the game, and the WAV goes with it.
   await w.key(page, 'Enter');

@@ -98,8 +98,10 @@ async function serve(root = PAGE_DIR) {
   return { url, stats };
 }
 
-// Debian's chromium, headless, with a profile of its own for this run.
-async function launch() {
+// Debian's chromium, headless, with a profile of its own for this run. With
+// autoplay false the tab's sound starts suspended until the player does
+// something, as on a phone.
+async function launch({ autoplay = true } = {}) {
   const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
   if (!fs.existsSync(chromium)) fail(`${chromium} is missing (scripts/deps.sh test installs chromium)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sonabel-chromium-'));
@@ -110,7 +112,7 @@ async function launch() {
     protocolTimeout: 120000,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'],
+      `--user-data-dir=${profile}`, `--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'user-gesture-required'}`],
     defaultViewport: { width: 640, height: 600, deviceScaleFactor: 1 },
   });
   cleanups.push(() => browser.close());
@@ -119,8 +121,11 @@ async function launch() {
 
 // Opens the game: console errors and uncaught errors of the page are kept
 // in `problems` (a run checks it at the end); the console goes to a file.
-async function openGame(browser, url) {
+// `prepare(page)` runs before the page loads (a device to emulate, scripts
+// for every new document).
+async function openGame(browser, url, prepare = null) {
   const page = await browser.newPage();
+  if (prepare) await prepare(page);
   const problems = [];
   const consoleLog = fs.createWriteStream(path.join(ARTIFACTS, 'console.txt'));
   page.on('console', (m) => {
@@ -148,14 +153,26 @@ async function key(page, name, holdMs = 100) {
   await page.keyboard.up(name);
 }
 
-// The canvas as the player sees it, as a 640 x 480 PPM for shot.py.
+// The canvas as the player sees it, as a 640 x 480 PPM for shot.py (on the
+// desktop's page it is that size; a picture fitted to a phone's screen is
+// scaled to it).
 async function grab(page, ppmPath) {
   const canvas = await page.$('#canvas');
   if (!canvas) return false;
   const box = await canvas.boundingBox();
-  if (!box || Math.round(box.width) !== 640 || Math.round(box.height) !== 480) return false;
+  if (!box || box.width < 100 || Math.abs(box.width * 3 - box.height * 4) > 4) return false;
+  // The desktop's page shows the picture at the game's own size.
+  const touch = await page.evaluate(() => document.documentElement.classList.contains('touch'));
+  if (!touch && (Math.round(box.width) !== 640 || Math.round(box.height) !== 480)) return false;
   const png = await canvas.screenshot({ type: 'png' });
-  execFileSync('convert', ['png:-', `ppm:${ppmPath}`], { input: png });
+  // A whole multiple of the game's size (give or take the rounding of the
+  // page's pixels) gives back the game's own pixels; any other size is
+  // resampled.
+  const [pw, ph] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  const k = Math.round(pw / 640);
+  const whole = k >= 1 && Math.abs(pw - 640 * k) <= 3 && Math.abs(ph - 480 * k) <= 3;
+  const fit = whole ? ['-crop', `${640 * k}x${480 * k}+0+0`, '+repage', '-sample', '640x480!'] : ['-resize', '640x480!'];
+  execFileSync('convert', ['png:-', ...fit, `ppm:${ppmPath}`], { input: png });
   return true;
 }
 
@@ -196,8 +213,9 @@ async function waitScreen(page, name, timeoutS, screen, arg) {
   }
 }
 
-// Moves the cursor of the menu or the difficulty screen to ITEM by taps,
-// looking after each one.
+// Moves the cursor of the menu or the difficulty screen to ITEM by taps of
+// a key (or by calls of `step`, when it is a function), looking after each
+// one.
 async function moveCursor(page, screen, item, keyName) {
   const poll = path.join(ARTIFACTS, 'cursor.ppm');
   let at = 'no screenshot';
@@ -207,7 +225,7 @@ async function moveCursor(page, screen, item, keyName) {
       log(`cursor on item ${item} of the ${screen} after ${tap} taps`);
       return;
     }
-    await key(page, keyName, 40);
+    if (typeof keyName === 'function') await keyName(); else await key(page, keyName, 40);
   }
   fail(`the ${screen} cursor did not reach item ${item} (last seen on ${at})`);
 }
@@ -261,11 +279,24 @@ async function messageText(page) {
   });
 }
 
+// The page's sheet offered while the game asks for a file, once it is up.
+async function waitSheet(page) {
+  await waitFor('the sheet offering the file chooser', 30, () => page.evaluate(() => {
+    const d = document.getElementById('sonabel-sheet');
+    return !!d && d.open && document.activeElement === document.getElementById('sonabel-sheet-choose');
+  }));
+}
+
 // Music Select with the chooser answered by `file` (a path), or cancelled
-// when file is null.
-async function chooseWith(page, file, pressKey) {
-  const chooser = page.waitForFileChooser({ timeout: 30000 });
+// when file is null: `pressKey` selects Music Select, and `openChooser`
+// presses the sheet's "choose a music file" (by default Return, as the
+// button has the focus).
+async function chooseWith(page, file, pressKey, openChooser = () => key(page, 'Enter')) {
+  // Asked for before the sheet opens: the chooser then opens at once.
+  const chooser = page.waitForFileChooser({ timeout: 60000 });
   await pressKey();
+  await waitSheet(page);
+  await openChooser();
   let c;
   try {
     c = await chooser;
@@ -287,11 +318,155 @@ async function chooseWith(page, file, pressKey) {
   return accept;
 }
 
+// The first steps of every run: the page served, chromium, the game open
+// and showing its title. Options: root (the page's folder), autoplay (see
+// launch), prepare (see openGame).
+async function openAtTitle({ root, autoplay, prepare } = {}) {
+  const served = await serve(root);
+  const browser = await launch({ autoplay });
+  const game = await openGame(browser, served.url, prepare);
+  await waitScreen(game.page, 'title', 60, 'title');
+  return { ...served, browser, ...game };
+}
+
+// From the title to the menu by Return.
+async function titleToMenu(page) {
+  await key(page, 'Enter');
+  await waitScreen(page, 'menu', 15, 'menu');
+}
+
 function expectNoProblems(problems) {
   if (problems.length) fail(`the page reported:\n  ${problems.join('\n  ')}`);
 }
 
+// ---- touch: fingers through chromium's own touch input (several at once)
+
+// Fingers on the page, by number: each one lands, moves and lifts on its
+// own while the others stay down.
+async function fingers(page) {
+  const client = await page.target().createCDPSession();
+  const down = new Map();
+  const points = () => [...down.values()].map(([x, y, id]) => ({ x, y, id }));
+  const send = (type) => client.send('Input.dispatchTouchEvent', { type, touchPoints: points() });
+  const f = {
+    async start(id, x, y) { down.set(id, [x, y, id]); await send('touchStart'); },
+    async move(id, x, y) { down.set(id, [x, y, id]); await send('touchMove'); },
+    // A glide in small steps, as a finger moves.
+    async glide(id, x, y, steps = 6) {
+      const [x0, y0] = down.get(id);
+      for (let i = 1; i <= steps; i++) {
+        await f.move(id, x0 + ((x - x0) * i) / steps, y0 + ((y - y0) * i) / steps);
+        await sleep(16);
+      }
+    },
+    // Lifts one finger; the others stay down.
+    async end(id) {
+      const [x, y] = down.get(id);
+      down.delete(id);
+      await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id }] });
+    },
+    async tap(x, y, id = 9) { await f.start(id, x, y); await sleep(60); await f.end(id); },
+  };
+  return f;
+}
+
+// The centre of an element, or of a point given in parts of its box.
+async function pointOf(page, selector, fx = 0.5, fy = 0.5) {
+  const el = await page.$(selector);
+  if (!el) fail(`no ${selector} on the page`);
+  const box = await el.boundingBox();
+  if (!box) fail(`${selector} is not on show`);
+  return [box.x + box.width * fx, box.y + box.height * fy];
+}
+
+// ---- the player's gesture: a browser as strict as Safari opens a file
+// chooser, and lets the sound start, only while the player's own click, key
+// or end of a touch is being dispatched. Every such call is recorded with
+// the event being dispatched at that moment.
+const GESTURE_EVENTS = ['click', 'keydown', 'keyup', 'mouseup', 'pointerup', 'touchend'];
+
+async function recordGestures(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.gestureCalls = [];
+    const record = (what) => {
+      const e = window.event;
+      window.gestureCalls.push({ what, event: e ? e.type : null, trusted: e ? e.isTrusted : null });
+    };
+    const wrap = (proto, name, what, only) => {
+      const original = proto[name];
+      if (typeof original !== 'function') return;
+      proto[name] = function (...args) {
+        if (!only || only(this)) record(what);
+        return original.apply(this, args);
+      };
+    };
+    const isFile = (input) => input.type === 'file';
+    wrap(HTMLInputElement.prototype, 'click', 'chooser', isFile);
+    wrap(HTMLInputElement.prototype, 'showPicker', 'chooser', isFile);
+    if (window.AudioContext) {
+      wrap(AudioContext.prototype, 'resume', 'resume');
+      // A strict browser starts every audio context suspended, whatever
+      // this tab was allowed before.
+      const Started = window.AudioContext;
+      window.AudioContext = class extends Started {
+        constructor(...args) {
+          super(...args);
+          Started.prototype.suspend.call(this);
+        }
+      };
+    }
+  });
+}
+
+// The recorded calls; fails on any made outside a trusted gesture, or when
+// fewer than `least` calls of a kind were made.
+async function expectGestures(page, least) {
+  const calls = await page.evaluate(() => window.gestureCalls || []);
+  for (const c of calls) {
+    if (!c.trusted || !GESTURE_EVENTS.includes(c.event)) {
+      fail(`the ${c.what} call came ${c.event ? `inside ${c.trusted ? 'a trusted' : 'an untrusted'} ${c.event}` : 'with no event being dispatched'}`);
+    }
+  }
+  for (const [what, n] of Object.entries(least)) {
+    const made = calls.filter((c) => c.what === what).length;
+    if (made < n) fail(`${made} ${what} calls, expected at least ${n}`);
+  }
+  log(`gestures: ${calls.map((c) => `${c.what} in ${c.event}`).join(', ') || 'none'}`);
+  return calls;
+}
+
+// ---- the share page
+
+// `share()` asks for the share page on the result screen: it opens in a new
+// tab, shows the Twitter.html the game wrote, and equals the desktop game's
+// page (SHARE_PAGE_OF) for the same song name and score.
+async function checkSharePage(browser, page, share, sharePageOf, songName) {
+  const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+  await share();
+  const tab = await Promise.race([opened, sleep(20000).then(() => null)]);
+  if (!tab) fail('no share tab opened');
+  const blobUrl = await waitFor('the share page\'s address', 20, () => page.evaluate(() =>
+    (typeof sonabelDesktop !== 'undefined' && sonabelDesktop.lastOpened) || null));
+  const shown = await page.evaluate((u) => fetch(u).then((r) => r.text()), blobUrl);
+  const cwd = await page.evaluate(() => Module.FS.cwd());
+  const written = await readGameFile(page, path.posix.join(cwd, 'Twitter.html'));
+  if (!written || written.toString('utf8') !== shown) fail('the new tab does not show the Twitter.html the game wrote');
+  const score = (/スコア:(-?\d+)/.exec(shown) || [])[1];
+  if (score === undefined) fail(`the share page holds no score: ${shown}`);
+  const desktop = execFileSync(sharePageOf, [songName, score, '1'], { encoding: 'utf8' });
+  fs.writeFileSync(path.join(ARTIFACTS, 'share-page.html'), shown);
+  if (shown !== desktop) fail(`the share page differs from the desktop game's:\n${shown}\n${desktop}`);
+  const tabUrl = await waitFor('the new tab\'s address', 20, () => {
+    const u = tab.url();
+    return u && u !== 'about:blank' ? u : null;
+  });
+  log(`the new tab opened ${tabUrl.slice(0, 80)}; its page is the desktop's share page (score ${score})`);
+  const tabPage = await tab.page();
+  if (tabPage) await tabPage.close();
+}
+
 module.exports = {
   ARTIFACTS, HERE, log, fail, run, serve, launch, openGame, sleep, key, grab, keepPng, shot, waitScreen,
-  moveCursor, waitFor, gameEnded, readGameFile, gameFileExists, messageText, chooseWith, expectNoProblems,
+  moveCursor, waitFor, gameEnded, readGameFile, gameFileExists, messageText, waitSheet, chooseWith,
+  openAtTitle, titleToMenu, expectNoProblems, fingers, pointOf, recordGestures, expectGestures, checkSharePage,
 };

@@ -15,13 +15,8 @@ w.run(async () => {
   if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
   const song = path.join(w.ARTIFACTS, 'ten minutes.mp3');
   fs.copyFileSync(source, song);
-  const { url } = await w.serve();
-  const browser = await w.launch();
-  const { page, problems } = await w.openGame(browser, url);
-
-  await w.waitScreen(page, 'title', 60, 'title');
-  await w.key(page, 'Enter');
-  await w.waitScreen(page, 'menu', 15, 'menu');
+  const { browser, page, problems } = await w.openAtTitle();
+  await w.titleToMenu(page);
   await w.chooseWith(page, song, () => w.key(page, 'Enter'));
   await w.waitScreen(page, 'difficulty', 30, 'difficulty', '0');
   await page.evaluate(() => {

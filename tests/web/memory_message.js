@@ -31,19 +31,14 @@ w.run(async () => {
   if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
   const song = path.join(w.ARTIFACTS, 'ten minutes.mp3');
   fs.copyFileSync(source, song);
-  const { url } = await w.serve();
-  const browser = await w.launch();
-  const { page, problems } = await w.openGame(browser, url);
-  // the game anew, in a tab whose memory stops at the limit
-  await page.evaluateOnNewDocument(limitMemory, MEMORY_LIMIT);
-  await page.reload({ waitUntil: 'load', timeout: 60000 });
+  // the game in a tab whose memory stops at the limit
+  const { browser, page, problems } = await w.openAtTitle({
+    prepare: (p) => p.evaluateOnNewDocument(limitMemory, MEMORY_LIMIT),
+  });
   if (!(await page.evaluate(() => WebAssembly.Memory.prototype.grow.toString().includes('no more memory')))) {
     w.fail('the memory limit is not in place');
   }
-
-  await w.waitScreen(page, 'title', 60, 'title');
-  await w.key(page, 'Enter');
-  await w.waitScreen(page, 'menu', 15, 'menu');
+  await w.titleToMenu(page);
   await w.chooseWith(page, song, () => w.key(page, 'Enter'));
   await w.waitScreen(page, 'difficulty', 30, 'difficulty', '0');
   await w.key(page, 'Enter');

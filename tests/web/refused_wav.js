@@ -15,17 +15,12 @@ w.run(async () => {
   if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
   const song = path.join(w.ARTIFACTS, '48k.wav');
   fs.copyFileSync(source, song);
-  const { url } = await w.serve();
-  const browser = await w.launch();
-  const { page, problems } = await w.openGame(browser, url);
+  const { browser, page, problems } = await w.openAtTitle();
   page.on('dialog', async (d) => {
     problems.push(`the browser's own ${d.type()} dialog was used: ${d.message()}`);
     await d.dismiss();
   });
-
-  await w.waitScreen(page, 'title', 60, 'title');
-  await w.key(page, 'Enter');
-  await w.waitScreen(page, 'menu', 15, 'menu');
+  await w.titleToMenu(page);
   await w.chooseWith(page, song, () => w.key(page, 'Enter'));
   await w.waitScreen(page, 'difficulty', 20, 'difficulty', '0');
   await w.key(page, 'Enter');

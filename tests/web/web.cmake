@@ -52,7 +52,10 @@ set(SONABEL_WEB_RUNS
   "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3"
   "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3"
   "first_load|first_load.js|${SONABEL_WEB_SONGS}/scissors.mp3"
-  "offline|offline.js|${SONABEL_WEB_SONGS}/scissors.mp3")
+  "offline|offline.js|${SONABEL_WEB_SONGS}/scissors.mp3"
+  "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"
+  "touch_portrait|touch_phone.js|portrait|$<TARGET_FILE:share_page_of>"
+  "safari_keys|safari_keys.js")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # One at a time: chromium and the game's frame loop want both cores.
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" COMMAND node RUNS ${SONABEL_WEB_RUNS}

@@ -1,6 +1,7 @@
-// The game's keys: held keys from SDL's keyboard state and from the game
-// controllers (controller.cpp), and quick taps that would fall between two
-// looks at them. A controller's presses follow the same tap rules as keys.
+// The game's keys: held keys from SDL's keyboard state, from the game
+// controllers (controller.cpp) and from touches (touch_keys.cpp), and quick
+// taps that would fall between two looks at them. A controller's and a
+// finger's presses follow the same tap rules as keys.
 //
 // Keys pressed and released again between two looks at the keyboard (a
 // quick tap within one frame) still count as down until the game has looked
@@ -16,6 +17,7 @@
 #include "kit/sdl/controller.h"
 #include "kit/sdl/full_screen.h"
 #include "kit/sdl/sdl_state.h"
+#include "kit/sdl/touch_keys.h"
 
 namespace kit::sdl {
 
@@ -30,7 +32,7 @@ static Uint32 present_stall_ms = 0;  // time presents took beyond a frame period
 static bool scancode_down(SDL_Scancode sc) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     // The Enter of an Alt+Enter switched the screen: none of the game's.
-    const bool held = (keys && keys[sc] && !held_for_full_screen(sc)) || controller_holds(sc);
+    const bool held = (keys && keys[sc] && !held_for_full_screen(sc)) || controller_holds(sc) || touch_holds(sc);
     if (taps[sc] == NO_TAP) return held;
     taps[sc] = TAP_SEEN;  // down for the rest of this frame, then over
     return true;
@@ -49,6 +51,7 @@ void note_key_press(const SDL_KeyboardEvent& key) {
 }
 
 void age_taps() {
+    age_touch_tap();
     const Uint32 now = SDL_GetTicks();
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
         if (taps[sc] == TAP_PENDING) {

@@ -1,10 +1,11 @@
 // The game window: start-up and shut-down, the message pump and the back
-// buffer the game draws into. The pump hands the controllers' events and
-// the full-screen keys to their own files first.
+// buffer the game draws into. The pump hands the controllers' and the
+// fingers' events and the full-screen keys to their own files first.
 #include "kit/kit.h"
 #include "kit/sdl/controller.h"
 #include "kit/sdl/full_screen.h"
 #include "kit/sdl/sdl_state.h"
+#include "kit/sdl/touch_keys.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -39,9 +40,10 @@ int pump_events() {
     bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        // The full-screen switch and the controllers first: what they take
-        // is no key of the game's.
-        if (take_full_screen_key(e) || take_controller_event(e, note_press)) continue;
+        // The full-screen switch, the controllers and the fingers first:
+        // what they take is no key of the game's.
+        if (take_full_screen_key(e) || take_controller_event(e, note_press) || take_touch_event(e, note_press))
+            continue;
         if (e.type == SDL_KEYDOWN) {
             note_key_press(e.key);
         } else if (e.type == SDL_QUIT) {
@@ -71,6 +73,7 @@ static void release_video() {
     v = Video{};
     v.closed = closed;
     forget_taps();
+    release_touches();
     reset_full_screen_keys();
 }
 

@@ -7,7 +7,9 @@
 // has answered: nothing in the game waits on the browser but for a frame.
 //
 // The page may style the elements made here by their ids: #sonabel-message
-// (a <dialog>), #sonabel-ended; the chooser is a hidden <input type=file>.
+// (a <dialog>), #sonabel-sheet (a <dialog>: the sheet offered while the
+// game asks for a file), #sonabel-ended; the chooser is an <input
+// type=file> of class sonabel-unseen.
 
 var sonabelDesktop = (function () {
   'use strict';
@@ -51,12 +53,147 @@ var sonabelDesktop = (function () {
     });
   }
 
-  return {
+  // ---- the sheet over the game while it asks for a file
+  var sheet = { dialog: null, onKey: null };
+  var DEMO_SONG = 'songs/demo_song.mp3';
+
+  function sheetButton(label, name, action) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.setAttribute('aria-label', name);
+    b.addEventListener('click', action);
+    return b;
+  }
+
+  function closeSheet() {
+    if (sheet.onKey) {
+      window.removeEventListener('keydown', sheet.onKey, true);
+      window.removeEventListener('keyup', sheet.onKey, true);
+    }
+    sheet.onKey = null;
+    var dialog = sheet.dialog;
+    sheet.dialog = null;
+    if (dialog && dialog.open) dialog.close();
+    var canvas = document.getElementById('canvas');
+    if (canvas) canvas.focus({ preventScroll: true });
+  }
+
+  // The sheet's buttons answer while the browser's chooser is up too: a
+  // browser may close its chooser without a word.
+  function sheetAnswers() { return chooser.state === 'sheet' || chooser.state === 'open'; }
+
+  function cancelSheet() {
+    if (!sheetAnswers()) return;
+    closeSheet();
+    chooser.state = 'cancelled';
+  }
+
+  // The player's own file: the browser's chooser, from this click.
+  function openBrowserChooser() {
+    if (!sheetAnswers() || !chooser.input) return;
+    chooser.state = 'open';
+    try {
+      if (typeof chooser.input.showPicker === 'function') chooser.input.showPicker();
+      else chooser.input.click();
+    } catch (e) {
+      // showPicker refuses outside the player's gesture; click() then
+      // tries the older way.
+      try {
+        chooser.input.click();
+      } catch (e2) {
+        err('sonabel: the file chooser could not be opened: ' + e2);
+        closeSheet();
+        chooser.state = 'cancelled';
+      }
+    }
+  }
+
+  // The demo song, handed to the game as a chosen file of that name.
+  function takeDemoSong(serial) {
+    if (!sheetAnswers()) return;
+    chooser.state = 'reading';
+    closeSheet();
+    fetch(DEMO_SONG).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.blob();
+    }).then(function (blob) {
+      if (serial !== chooser.serial) return;
+      storeChosen(new File([blob], DEMO_SONG.split('/').pop()), serial);
+    }).catch(function (e) {
+      if (serial !== chooser.serial) return;
+      err('sonabel: the demo song could not be fetched: ' + e);
+      chooser.state = 'cancelled';
+    });
+  }
+
+  function showSheet(serial, offerDemo) {
+    closeSheet();
+    var dialog = element('sonabel-sheet', 'dialog');
+    dialog.textContent = '';
+    dialog.setAttribute('aria-labelledby', 'sonabel-sheet-caption');
+    var caption = document.createElement('p');
+    caption.id = 'sonabel-sheet-caption';
+    caption.className = 'caption';
+    caption.textContent = '曲を選ぶ / Choose a song';
+    dialog.appendChild(caption);
+    var choose = sheetButton('音楽ファイルを選ぶ / Choose a music file', 'Choose a music file', openBrowserChooser);
+    choose.id = 'sonabel-sheet-choose';
+    dialog.appendChild(choose);
+    if (offerDemo) {
+      var demo = sheetButton('お試しの曲 / Demo song', 'Demo song', function () { takeDemoSong(serial); });
+      demo.id = 'sonabel-sheet-demo';
+      dialog.appendChild(demo);
+    }
+    var cancel = sheetButton('キャンセル / Cancel', 'Cancel', cancelSheet);
+    cancel.id = 'sonabel-sheet-cancel';
+    dialog.appendChild(cancel);
+    // Escape, and a browser's own way of closing a dialog, cancel.
+    dialog.addEventListener('cancel', function (e) {
+      e.preventDefault();
+      cancelSheet();
+    });
+    // The sheet's keys are not the game's: caught before the game's own
+    // handling (which would also cancel the browser's default action, the
+    // focused button's click). Return and Space click the focused button
+    // as the browser's own action; the arrows move between the buttons.
+    sheet.onKey = function (e) {
+      if (e.key === 'F11') return;
+      if (e.type === 'keyup') {
+        // Space clicks a button on its release; other releases stay the
+        // game's, so no key it saw pressed stays held.
+        if (e.key === ' ') e.stopImmediatePropagation();
+        return;
+      }
+      e.stopImmediatePropagation();
+      if (e.key === 'ArrowUp' || e.key === 'ArrowLeft') {
+        e.preventDefault();
+        module.sheetKey('previous');
+      } else if (e.key === 'ArrowDown' || e.key === 'ArrowRight') {
+        e.preventDefault();
+        module.sheetKey('next');
+      } else if (e.key === 'Escape') {
+        e.preventDefault();
+        cancelSheet();
+      }
+    };
+    window.addEventListener('keydown', sheet.onKey, true);
+    window.addEventListener('keyup', sheet.onKey, true);
+    sheet.dialog = dialog;
+    if (typeof dialog.showModal === 'function') dialog.showModal(); else dialog.setAttribute('open', '');
+    choose.focus();
+  }
+
+  var module = {
     // The address of the page last opened in a new tab.
     lastOpened: null,
 
-    // Opens the browser's file chooser for these extensions (".mp3,.wav").
-    // Called while the player's key press still counts as their gesture.
+    // The game asks for a file: the page's own sheet over the game offers
+    // the browser's file chooser (for these extensions, ".mp3,.wav"), the
+    // demo song, and cancel. The chooser opens from the sheet button's own
+    // click, which a key, a tap or a mouse sends while the player's event
+    // is being dispatched: a browser that opens a chooser only then
+    // (Safari) opens it too.
     openChooser: function (accept) {
       var serial = ++chooser.serial;
       if (chooser.input) chooser.input.remove();
@@ -64,26 +201,55 @@ var sonabelDesktop = (function () {
       input.type = 'file';
       input.accept = accept;
       input.id = 'sonabel-chooser';
-      input.style.display = 'none';
+      // In the document but out of sight (some browsers open no chooser
+      // for an input that is not rendered at all).
+      input.className = 'sonabel-unseen';
+      input.tabIndex = -1;
       document.body.appendChild(input);
       chooser.input = input;
-      chooser.state = 'open';
+      chooser.state = 'sheet';
       chooser.path = '';
       input.addEventListener('change', function () {
         if (serial !== chooser.serial || chooser.state !== 'open') return;
         var file = input.files && input.files[0];
+        closeSheet();
         if (!file) { chooser.state = 'cancelled'; return; }
         chooser.state = 'reading';
         storeChosen(file, serial);
       });
       input.addEventListener('cancel', function () {
-        if (serial === chooser.serial && chooser.state === 'open') chooser.state = 'cancelled';
-      });
-      try {
-        input.click();
-      } catch (e) {
-        err('sonabel: the file chooser could not be opened: ' + e);
+        if (serial !== chooser.serial || chooser.state !== 'open') return;
+        closeSheet();
         chooser.state = 'cancelled';
+      });
+      showSheet(serial, /(^|,)\.mp3(,|$)/.test(accept) || accept === '');
+      // Inside the sheet, which is all of the page that is not inert
+      // while it is up.
+      sheet.dialog.appendChild(input);
+    },
+    // The sheet's answer to a key of a controller (the keyboard's reach the
+    // sheet as the browser's own key events): 'previous', 'next', 'press'
+    // (the focused button), 'cancel'.
+    sheetKey: function (what) {
+      if (!sheet.dialog || !sheet.dialog.open) return;
+      var buttons = Array.prototype.slice.call(sheet.dialog.querySelectorAll('button'));
+      var at = buttons.indexOf(document.activeElement);
+      if (what === 'previous' || what === 'next') {
+        var step = what === 'next' ? 1 : buttons.length - 1;
+        buttons[((at < 0 ? 0 : at) + step) % buttons.length].focus();
+      } else if (what === 'press') {
+        var button = buttons[at] || buttons[0];
+        // A controller's press is no gesture of the player's to any
+        // browser, and no browser opens its chooser without one: the sheet
+        // says how to open it instead.
+        if (button.id === 'sonabel-sheet-choose' && navigator.userActivation && !navigator.userActivation.isActive) {
+          sheet.dialog.querySelector('.caption').textContent =
+            'ファイルはタップ・クリック・Enter で選べます / Tap, click or press Enter to choose a file';
+          return;
+        }
+        button.click();
+      } else if (what === 'cancel') {
+        cancelSheet();
       }
     },
     // 0 while the chooser is open or the file is being read, 1 once a file
@@ -97,6 +263,7 @@ var sonabelDesktop = (function () {
     closeChooser: function () {
       chooser.serial++;
       chooser.state = 'idle';
+      closeSheet();
       if (chooser.input) chooser.input.remove();
       chooser.input = null;
     },
@@ -184,9 +351,11 @@ var sonabelDesktop = (function () {
       box.appendChild(again);
       box.style.display = '';
       document.title = document.title + ' (ended)';
+      document.dispatchEvent(new Event('sonabel-ended'));
       again.focus();
     }
   };
+  return module;
 })();
 
 Module['onExit'] = function (status) { sonabelDesktop.ended(status); };
@@ -203,3 +372,23 @@ Module['onAbort'] = function () { sonabelDesktop.ended(1); };
   window.addEventListener('error', function (e) { if (isExit(e.error)) e.preventDefault(); });
   window.addEventListener('unhandledrejection', function (e) { if (isExit(e.reason)) e.preventDefault(); });
 })();
+
+// The tab's sound starts suspended until the player does something: it is
+// resumed inside a click, a key or the end of a touch, the events every
+// browser counts as the player's own (Safari on an iPhone does not count
+// the start of a touch or a mouse button going down).
+(function () {
+  'use strict';
+  var RESUMING_EVENTS = ['click', 'keydown', 'keyup', 'touchend', 'mouseup', 'pointerup'];
+  function resumeSound() {
+    var context = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  RESUMING_EVENTS.forEach(function (type) {
+    window.addEventListener(type, resumeSound, true);
+  });
+})();
+// SDL's sound hands its context to emscripten's resumer, which listens for
+// the start of a touch and a mouse button going down; the listeners above
+// do its work.
+autoResumeAudioContext = function () {};

@@ -1,8 +1,8 @@
 // Desktop services of the browser build: the message box is an HTML dialog
-// over the game, the open-file dialog is the browser's file chooser (the
-// chosen file is copied into the page's virtual file system and handed to
-// the game like a desktop path), and a file the game opens goes to a new
-// tab. The browser's side of these is desktop_services.js.
+// over the game, the open-file dialog is a sheet over the game offering the
+// browser's file chooser and the demo song (the chosen file is copied into
+// the page's virtual file system and handed to the game like a desktop
+// path), and a file the game opens goes to a new tab. The browser's side of these is desktop_services.js.
 //
 // In the browser these take the place of the Linux desktop services
 // (kit/linux/desktop.cpp); kit/web is the browser build's platform folder.
@@ -10,10 +10,12 @@
 // tab, which ends everything at once.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
+#include "kit/sdl/touch_keys.h"
 #include "kit/web/frame_waits.h"
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,37 @@ EM_JS(char*, sonabel_chosen_path, (), {
     return out;
 });
 EM_JS(void, sonabel_close_chooser, (), { sonabelDesktop.closeChooser(); });
+EM_JS(void, sonabel_sheet_key, (const char* what), { sonabelDesktop.sheetKey(UTF8ToString(what)); });
+
+// A controller's presses while the page's file sheet is up move between its
+// buttons, press one, or cancel (the keyboard's keys reach the sheet as the
+// browser's own events, not through the game).
+class SheetKeys {
+public:
+    SheetKeys() {
+        for (std::size_t i = 0; i < KEYS.size(); ++i) held_[i] = kit::key_down(KEYS[i].key) != 0;
+    }
+    void look() {
+        for (std::size_t i = 0; i < KEYS.size(); ++i) {
+            const bool now = kit::key_down(KEYS[i].key) != 0;
+            if (now && !held_[i]) sonabel_sheet_key(KEYS[i].what);
+            held_[i] = now;
+        }
+    }
+
+private:
+    struct SheetKey {
+        int key;
+        const char* what;
+    };
+    static constexpr std::array<SheetKey, 6> KEYS = {{{kit::KEY_UP, "previous"},
+                                                      {kit::KEY_LEFT, "previous"},
+                                                      {kit::KEY_DOWN, "next"},
+                                                      {kit::KEY_RIGHT, "next"},
+                                                      {kit::KEY_RETURN, "press"},
+                                                      {kit::KEY_ESCAPE, "cancel"}}};
+    std::array<bool, KEYS.size()> held_{};
+};
 
 EM_JS(void, sonabel_open_in_new_tab, (const char* path), {
     var bytes;
@@ -83,6 +116,14 @@ std::string accept_list(const kit::FileFilter* filters, int count) {
 
 }  // namespace
 
+// The page's on-screen buttons for a touch player (index.html): Back is
+// Escape, Share is Space; held from the finger's press to its release, or
+// pressed and let go at once for a click from a key.
+extern "C" EMSCRIPTEN_KEEPALIVE void sonabel_page_button(int button, int held) {
+    const SDL_Scancode key = button == 0 ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_SPACE;
+    kit::sdl::hold_button_key(key, held != 0, SDL_GetTicks(), kit::sdl::note_press);
+}
+
 namespace kit::sdl {
 void reap_children() {}
 bool end_signalled() { return false; }
@@ -109,12 +150,14 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
     sonabel_open_chooser(accept_list(filters, filter_count).c_str());
     // While the chooser is up the game window keeps serving its events and
     // showing its last frame, as on the desktop.
+    SheetKeys sheet_keys;
     int answer = 0;
     while ((answer = sonabel_chooser_answer()) == 0) {
         if (pump_events() == -1) {
             sonabel_close_chooser();
             return false;
         }
+        sheet_keys.look();
         refresh_window();
         web::wait_animation_frame();
     }

@@ -10,7 +10,7 @@
 #                                 when it is not there)
 #
 # SONABEL_DATA_DIR   a Linux build's run folder with the game's data (made
-#                    here in build/web-data when not given)
+#                    in build/game-data when not given, scripts/game_data.sh)
 # SONABEL_WEB_BUILD  the emscripten build's folder (default build/web)
 # SONABEL_DIST_DIR   where the page and the zip go (default dist)
 # SONABEL_WEB_MAXIMUM_MEMORY  the most memory the game may take in the tab
@@ -48,14 +48,8 @@ prefix=$("$repo/scripts/web_deps.sh")
 
 # ---- the game's data: the same pictures, hit sound and demo songs as on
 # Linux, made by the Linux build's tools
-data=${SONABEL_DATA_DIR:-}
-if [ -z "$data" ]; then
-  say "making the game's data"
-  cmake -S "$repo" -B "$repo/build/web-data" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSONABEL_TESTS=OFF -DSONABEL_BENCH=OFF >/dev/null
-  cmake --build "$repo/build/web-data" --target game_data >&2
-  data=$repo/build/web-data/run
-fi
+. "$repo/scripts/game_data.sh"
+data=$(game_data_dir)
 fonts=/usr/share/fonts/opentype
 for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
   [ -f "$fonts/$f" ] || fail "$fonts/$f is missing (scripts/deps.sh installs the IPAex fonts)"

@@ -6,7 +6,7 @@
 #   scripts/windows.sh
 #
 # SONABEL_DATA_DIR   a Linux build's run folder with the game's data (made
-#                    here in build/windows-data when not given)
+#                    in build/game-data when not given, scripts/game_data.sh)
 # SONABEL_WIN_BUILD  the cross build's folder (default build/windows)
 # SONABEL_DIST_DIR   where the zip goes (default dist)
 set -euo pipefail
@@ -29,14 +29,8 @@ prefix=$("$repo/scripts/windows_deps.sh")
 
 # ---- the game's data: the same pictures, hit sound and demo songs as on
 # Linux, made by the Linux build's tools
-data=${SONABEL_DATA_DIR:-}
-if [ -z "$data" ]; then
-  say "making the game's data"
-  cmake -S "$repo" -B "$repo/build/windows-data" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSONABEL_TESTS=OFF -DSONABEL_BENCH=OFF >/dev/null
-  cmake --build "$repo/build/windows-data" --target game_data >&2
-  data=$repo/build/windows-data/run
-fi
+. "$repo/scripts/game_data.sh"
+data=$(game_data_dir)
 hit_sound="ピチューン効果音.wav"
 for f in Resorce/TOP.png "$hit_sound" songs/demo_song.wav songs/demo_song.mp3; do
   [ -f "$data/$f" ] || fail "the game's data lacks $f ($data)"

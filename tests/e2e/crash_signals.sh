@@ -18,15 +18,7 @@ else
     python3 "$E2E_HERE/make_song.py" "$RUN/crash song.wav" --kind tune --seconds 15 || fail "cannot make the song"
     cp "$RUN/crash song.wav" "$E2E_DIR/players song.wav"
 fi
-answer_dialog "$RUN/crash song.$kind"
-start_game
-
-title_to_difficulty
-key Return 0.1
-wait_screen play 60 play
-[ -f "$RUN/crash song.wav" ] || fail "no WAV file during the play"
-kill -s "$signal" "$E2E_GAME_PID" || fail "cannot send SIG$signal"
-log "sent SIG$signal during the play"
+signal_during_play "$RUN/crash song.$kind" "$signal"
 expect_exit $((128 + number)) 30
 if [ "$kind" = mp3 ]; then
     [ ! -e "$RUN/crash song.wav" ] || fail "the temporary WAV file is left behind after SIG$signal"

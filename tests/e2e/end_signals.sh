@@ -9,14 +9,6 @@ e2e_setup
 
 # Long enough that the play is still on when the signal comes.
 make_mp3 "signal song.mp3" --kind tune --seconds 40
-answer_dialog "$RUN/signal song.mp3"
-start_game
-
-title_to_difficulty
-key Return 0.1
-wait_screen play 60 play
-[ -f "$RUN/signal song.wav" ] || fail "no temporary WAV file during the play"
-kill -s "$signal" "$E2E_GAME_PID" || fail "cannot send SIG$signal"
-log "sent SIG$signal during the play"
+signal_during_play "$RUN/signal song.mp3" "$signal"
 expect_exit 0 20
 [ ! -e "$RUN/signal song.wav" ] || fail "the temporary WAV file is left behind after SIG$signal"

@@ -586,3 +586,18 @@ title_to_difficulty() {
     wait_screen difficulty 10 difficulty 0
     [ "$(dialog_calls)" = $((calls + 1)) ] || fail "the file dialog was called $(($(dialog_calls) - calls)) times, expected once"
 }
+
+# Plays SONG (the dialog's answer) on Easy and sends SIGNAL to the game once
+# the play is on screen, with SONG's WAV (made from it, or SONG itself)
+# there: the start of every signal run.
+signal_during_play() {
+    local song="$1" signal="$2"
+    answer_dialog "$song"
+    start_game
+    title_to_difficulty
+    key Return 0.1
+    wait_screen play 60 play
+    [ -f "${song%.*}.wav" ] || fail "no WAV file during the play"
+    kill -s "$signal" "$E2E_GAME_PID" || fail "cannot send SIG$signal"
+    log "sent SIG$signal during the play"
+}

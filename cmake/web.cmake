@@ -53,8 +53,8 @@ set(SONABEL_PAGE_DATA
   "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}"
   "${SONABEL_WEB_TEXT_FACE}@/fonts/sonabel-texts.ttf")
 
-# The game's two big allocations (the song's samples, the level values)
-# catch a failure and tell the player, rather than end the tab: those two
+# The analysis' allocations (the level values, the FFT's tables) catch a
+# failure and tell the player, rather than end the tab: those two
 # files keep C++ exceptions (emscripten's, in JavaScript); the rest of the
 # game throws none and needs none.
 set_source_files_properties(src/analysis/analysis.cpp src/music/wav_header.cpp PROPERTIES

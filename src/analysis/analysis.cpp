@@ -16,7 +16,6 @@
 #include "core/lifecycle.h"
 #include "field/bullet.h"
 
-std::vector<std::int16_t> samples;
 int sample_count = 0;
 double frame_re[2048];
 double frame_im[2048];
@@ -38,6 +37,7 @@ constexpr double PEAK_CAP = 60.0;
 constexpr int CHART_GROWTH = 40;
 
 char progress_text[16];
+std::int16_t frame_words[FRAME];  // the frame's samples, as read
 const char* const MUSIC_UNPLAYABLE_MESSAGE = "音楽ファイルを再生できません。";
 const char* const MEMORY_MESSAGE = "メモリが確保できません";
 
@@ -61,32 +61,33 @@ std::int16_t transform_word(std::int16_t w) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((low << 8) | high_extended));
 }
 
-void read_samples() {
+void count_samples() {
     sample_count = data_size / 2;
     if (sample_count < 0) sample_count = 0;
-    // The one allocation of the analysis that may fail for a big file; it
-    // starts zeroed, so a file that delivers less leaves silence behind.
-    try {
-        samples.assign(static_cast<std::size_t>(sample_count), 0);
-    } catch (const std::bad_alloc&) {
-        fail_with_message(MEMORY_MESSAGE);
-    }
-    if (sample_count > 0 && music_file) {
-        // The data lies inside the file (its size was cut to the file): a
-        // seek or read that fails is the disk's failure, not silence, and a
-        // chart of the part read would pass for the song's.
-        if (std::fseek(music_file, data_offset, SEEK_SET) != 0) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
-        std::size_t got = std::fread(samples.data(), sizeof(std::int16_t), samples.size(), music_file);
-        if (got < samples.size() && std::ferror(music_file)) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
-        // otherwise the rest stays zero
-    }
+}
+
+void read_samples(int s, std::int16_t* out, int count) {
+    if (count <= 0) return;
+    std::fill(out, out + count, std::int16_t{0});
+    if (!music_file) return;
+    // The data lies inside the file (its size was cut to the file, which is
+    // no longer than a long can reach): a seek or read that fails is the
+    // disk's failure, not silence, and a chart of the part read would pass
+    // for the song's.
+    if (std::fseek(music_file, data_offset + 2L * s, SEEK_SET) != 0) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
+    std::size_t got = std::fread(out, sizeof(std::int16_t), static_cast<std::size_t>(count), music_file);
+    if (got < static_cast<std::size_t>(count) && std::ferror(music_file)) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
+    // otherwise the rest stays zero
     // The file's words are little-endian, as is every platform the game runs on.
-    for (std::int16_t& w : samples) w = transform_word(w);
+    for (int k = 0; k < count; ++k) out[k] = transform_word(out[k]);
 }
 
 void analyze_frame(int s) {
+    // Samples past n are 0.0, not read.
+    const int have = std::max(0, std::min(FRAME, sample_count - s));
+    read_samples(s, frame_words, have);
     for (int k = 0; k < FRAME; ++k) {
-        frame_re[k] = s + k < sample_count ? samples[s + k] / 32767.0 : 0.0;
+        frame_re[k] = k < have ? frame_words[k] / 32767.0 : 0.0;
         frame_im[k] = 0.0;
     }
     fft1(frame_re, frame_im, FRAME, 11);
@@ -173,7 +174,6 @@ void analyze_blocks() {
 
 void finish_analysis() {
     game.ene_count = ene_used;
-    std::vector<std::int16_t>().swap(samples);
     if (music_file) std::fclose(music_file);
     music_file = nullptr;
     game.bar_count = game.bar_position;
@@ -186,8 +186,8 @@ void finish_analysis() {
 
 bool analyze_music() {
     if (!prepare_music_file()) return false;
-    read_samples();
-    // The FFT's tables are the passes' only other memory.
+    count_samples();
+    // The FFT's tables are the passes' only memory.
     try {
         find_peak_level();
         analyze_blocks();

@@ -2,13 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "analysis/formations.h"  // ene_used
 #include "core/blocks.h"         // block_pos
 
-extern std::vector<std::int16_t> samples;  // the whole data chunk, transformed
-extern int sample_count;                   // n: data_size / 2
+extern int sample_count;  // n: data_size / 2
 extern double frame_re[2048];
 extern double frame_im[2048];
 extern double magnitudes[1024];
@@ -27,9 +25,13 @@ bool analyze_music();
 // byte comes down sign-extended (so a high byte of 0x80 or more fills the
 // top byte with ones).
 std::int16_t transform_word(std::int16_t w);
-// Reads the data_size bytes at data_offset of music_file into samples
-// (zeros for whatever the file does not deliver) and transforms them.
-void read_samples();
+// n, the number of samples of the data chunk.
+void count_samples();
+// The count transformed samples from sample index s on, read from the data
+// chunk at data_offset of music_file (zeros for whatever the file does not
+// deliver). The song is read a frame at a time where the passes look, never
+// held whole: a long song would need its size in memory a second time.
+void read_samples(int s, std::int16_t* out, int count);
 // Spectrum of the 2,048-sample frame at sample s into magnitudes, weighted
 // by a Hamming curve over the bins.
 void analyze_frame(int s);
@@ -43,5 +45,5 @@ int level_value(double magnitude);
 void analyze_blocks();
 // Grows game.ene by 40 records (fatal when it cannot).
 void grow_chart();
-// Chart count, level count, samples freed, file closed, music loaded.
+// Chart count, level count, file closed, music loaded.
 void finish_analysis();

@@ -86,7 +86,7 @@ protected:
 
     // The steps of analyze_music after its preparation.
     void analyze_prepared() {
-        read_samples();
+        count_samples();
         find_peak_level();
         analyze_blocks();
         finish_analysis();
@@ -100,8 +100,6 @@ protected:
     // The returned state every successful analysis leaves behind.
     void expect_finished() {
         EXPECT_EQ(game.bar_position, 0);
-        EXPECT_TRUE(samples.empty());
-        EXPECT_EQ(samples.capacity(), 0u);
         EXPECT_EQ(music_file, nullptr);
         headless::Sound* music = headless::sound(game.music_sound);
         ASSERT_NE(music, nullptr);
@@ -342,9 +340,15 @@ TEST_F(AnalysisTest, SamplesReadFromTheDataChunk) {
     spec.chunks_after_data = riff_chunk("junk", std::string(10, 'J'));
     choose_wav(wav_bytes(spec, data));
     ASSERT_TRUE(prepare_music_file());
-    read_samples();
+    count_samples();
     EXPECT_EQ(sample_count, 4);
-    EXPECT_EQ(samples, (std::vector<std::int16_t>{0x3412, -128, -32768, 0x0201}));
+    std::vector<std::int16_t> words(4);
+    read_samples(0, words.data(), 4);
+    EXPECT_EQ(words, (std::vector<std::int16_t>{0x3412, -128, -32768, 0x0201}));
+    // from the middle, as a frame of either pass reads them
+    read_samples(2, words.data(), 2);
+    EXPECT_EQ(words[0], -32768);
+    EXPECT_EQ(words[1], 0x0201);
 }
 
 // A file that delivers fewer bytes than data_size: the rest is silence.
@@ -354,11 +358,55 @@ TEST_F(AnalysisTest, MissingSamplesAreZero) {
     ASSERT_NE(music_file, nullptr);
     data_offset = 44;
     data_size = 4000;
-    read_samples();
+    count_samples();
     ASSERT_EQ(sample_count, 2000);
-    EXPECT_EQ(samples[0], 0x3412);
-    EXPECT_EQ(samples[1], 0x0201);
-    for (int i = 2; i < 2000; ++i) ASSERT_EQ(samples[i], 0) << i;
+    std::vector<std::int16_t> words(2000, 7);
+    read_samples(0, words.data(), 2000);
+    EXPECT_EQ(words[0], 0x3412);
+    EXPECT_EQ(words[1], 0x0201);
+    for (int i = 2; i < 2000; ++i) ASSERT_EQ(words[i], 0) << i;
+    // a frame wholly past what the file holds is silence too
+    std::fill(words.begin(), words.end(), 7);
+    read_samples(1000, words.data(), 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(words[i], 0) << i;
+}
+
+// The process's resident size or its high-water mark, in KiB (-1 unknown).
+long resident_kib(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    const std::size_t len = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, len) == 0) kib = std::atol(line + len);
+    std::fclose(f);
+    return kib;
+}
+
+// A long song is read where the passes look, never held whole: analysing a
+// minute of music (10.6 MB of samples) grows the process by far less than
+// the song. Holding the samples would grow it by the whole song.
+TEST_F(AnalysisTest, ALongSongIsNotHeldInMemory) {
+    const int n = 60 * 44100 * 2;
+    {
+        std::vector<std::int16_t> words(n);
+        for (int i = 0; i < n; ++i) words[i] = static_cast<std::int16_t>((i * 7919L) % 20000 - 10000);
+        choose_wav(wav_bytes(words));
+    }
+    std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear) GTEST_SKIP() << "no /proc/self/clear_refs to reset the high-water mark";
+    const long before = resident_kib("VmRSS:");
+    std::fputs("5", clear);
+    std::fclose(clear);
+    ASSERT_TRUE(analyze());
+    const long peak = resident_kib("VmHWM:");
+    ASSERT_GT(before, 0);
+    ASSERT_GE(peak, before);
+    EXPECT_EQ(data_size, 2 * n);
+    EXPECT_LT((peak - before) * 1024L, data_size / 4) << "grew by " << peak - before << " KiB for a song of "
+                                                     << data_size / 1024 << " KiB";
+    expect_finished();
 }
 
 // Closing the window, or a screen that cannot be cleared, ends pass 2 at

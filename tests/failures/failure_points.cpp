@@ -77,7 +77,6 @@ const std::vector<FailurePoint>& failure_points() {
         {"the level values", "new", "read_wav_header", 1, MEMORY},
         {"seeking to the end of the WAV", "fseek", "file_length", 1, CANNOT_READ},
         {"the length of the WAV", "ftell", "file_length", 1, CANNOT_READ},
-        {"the samples", "new", "read_samples", 1, MEMORY},
         {"seeking to the samples", "fseek", "read_samples", 1, CANNOT_READ},
         {"reading the samples", "fread", "read_samples", 1, CANNOT_READ},
         {"the FFT's tables", "new", "twiddles_for", 1, MEMORY},

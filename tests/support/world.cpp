@@ -30,7 +30,6 @@ void reset_world() {
     data_offset = 44;
     interrupted = 0;
     wav_data_limit = INT32_MAX;
-    samples.clear();
     sample_count = 0;
     block_pos = 0;
     ene_used = 0;

@@ -39,7 +39,9 @@ var sonabelDesktop = (function () {
           if (name !== '.' && name !== '..') FS.unlink(MUSIC_FOLDER + '/' + name);
         });
         var path = MUSIC_FOLDER + '/' + file.name;
-        FS.writeFile(path, new Uint8Array(buffer));
+        // the file system keeps the read bytes themselves: a song is in
+        // the tab once, not twice until the copy's garbage is collected
+        FS.writeFile(path, new Uint8Array(buffer), { canOwn: true });
         chooser.path = path;
         chooser.state = 'chosen';
       } catch (e) {

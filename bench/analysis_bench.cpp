@@ -62,11 +62,12 @@ void BM_AnalyzeMusic5Min(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyzeMusic5Min)->Unit(benchmark::kMillisecond);
 
-// The samples read once; then pass 1 and pass 2 alone.
+// The song prepared once; then pass 1 and pass 2 alone (each reading the
+// frames it looks at).
 void read_song() {
     choose_song();
     if (!prepare_music_file()) std::abort();
-    read_samples();
+    count_samples();
 }
 
 void BM_Pass1Peak5Min(benchmark::State& state) {

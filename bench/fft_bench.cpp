@@ -1,11 +1,14 @@
 // The transform the analysis runs on every frame: 2,048 points.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/fft.h"
+#include "music/wav_header.h"
 
 namespace {
 
@@ -30,18 +33,26 @@ void BM_Fft2048(benchmark::State& state) {
 }
 BENCHMARK(BM_Fft2048);
 
-// One frame of the analysis: samples in, transform, weighted magnitudes.
+// One frame of the analysis: samples read from the song's file, transform,
+// weighted magnitudes.
 void BM_AnalyzeFrame(benchmark::State& state) {
-    samples.assign(2048, 0);
+    std::vector<std::int16_t> words(2048);
     std::mt19937 rng(9);
-    for (auto& s : samples) s = static_cast<std::int16_t>(rng());
+    for (auto& s : words) s = static_cast<std::int16_t>(rng());
+    music_file = std::tmpfile();
+    if (!music_file || std::fwrite(words.data(), 2, words.size(), music_file) != words.size()) {
+        state.SkipWithError("no file for the frame");
+        return;
+    }
+    data_offset = 0;
     sample_count = 2048;
     for (auto _ : state) {
         analyze_frame(0);
         benchmark::DoNotOptimize(magnitudes);
         benchmark::ClobberMemory();
     }
-    samples.clear();
+    std::fclose(music_file);
+    music_file = nullptr;
 }
 BENCHMARK(BM_AnalyzeFrame);
 

@@ -60,8 +60,8 @@ async function startSong(page, file) {
   return t;
 }
 
-// The largest peak resident size among the browser's renderer processes.
-function rendererPeakBytes(browser) {
+// The browser's renderer processes.
+function renderers(browser) {
   const root = browser.process().pid;
   const children = new Map();
   for (const d of fs.readdirSync('/proc')) {
@@ -73,18 +73,69 @@ function rendererPeakBytes(browser) {
       children.get(ppid).push(Number(d));
     } catch (e) { /* gone */ }
   }
-  let peak = 0;
+  const found = [];
   const todo = [root];
   while (todo.length) {
     const pid = todo.pop();
     for (const c of children.get(pid) || []) todo.push(c);
     try {
-      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      const hwm = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (hwm) peak = Math.max(peak, Number(hwm[1]) * 1024);
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) found.push(pid);
     } catch (e) { /* gone */ }
   }
-  return peak;
+  return found;
+}
+
+// A process's memory figures from /proc/PID/status, in bytes: resident
+// (VmRSS), its peak (VmHWM), the part mapped from files (RssFile: the
+// browser's own program, shared with every other tab), and the private
+// footprint (RssAnon + VmSwap: what this tab alone holds, the figure
+// Chromium's task manager shows as a tab's memory footprint).
+function memoryOf(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kb = (field) => {
+    const m = new RegExp(`${field}:\\s+(\\d+) kB`).exec(status);
+    return m ? Number(m[1]) * 1024 : 0;
+  };
+  return { resident: kb('VmRSS'), residentPeak: kb('VmHWM'), fromFiles: kb('RssFile'),
+    private: kb('RssAnon') + kb('VmSwap') };
+}
+
+// The game's renderer: the one holding the most of its own.
+function gameRenderer(browser) {
+  let best = null;
+  for (const pid of renderers(browser)) {
+    try {
+      const m = memoryOf(pid);
+      if (!best || m.private > best.private) best = { pid, ...m };
+    } catch (e) { /* gone */ }
+  }
+  return best;
+}
+
+// Watches the tab's memory from now on: the private footprint sampled every
+// 100 ms (the kernel keeps no peak of it), the resident peak as the kernel
+// keeps it.
+function watchMemory(browser) {
+  let privatePeak = 0;
+  const sample = () => {
+    const game = gameRenderer(browser);
+    if (game) privatePeak = Math.max(privatePeak, game.private);
+  };
+  sample();
+  const timer = setInterval(sample, 100);
+  return {
+    stop() {
+      clearInterval(timer);
+      sample();
+      const game = gameRenderer(browser);
+      return { private: privatePeak, resident: game.residentPeak, fromFiles: game.fromFiles };
+    },
+  };
+}
+
+function describeMemory(m) {
+  return `private footprint ${mb(m.private)} MB; resident ${mb(m.resident)} MB, ` +
+    `of which ${mb(m.fromFiles)} MB the browser's program pages mapped from its files`;
 }
 
 // The page's folder over HTTP on 127.0.0.1; with `compress`, as a host that
@@ -149,17 +200,18 @@ async function firstLoad(compress) {
   }
 }
 
-// A fresh browser plays FILE on Movie: the renderer's peak resident size
-// a few seconds into the play.
+// A fresh browser plays FILE on Movie: the tab's peak memory from the
+// title to a few seconds into the play.
 async function peakMemory(url, file, name) {
   const browser = await w.launch();
   try {
     const { page } = await w.openGame(browser, url);
     await w.waitScreen(page, `title-${name}`, 60, 'title');
+    const watch = watchMemory(browser);
     await startSong(page, file);
     await w.waitScreen(page, `play-${name}`, 300, 'play');
     await w.sleep(3000);
-    return rendererPeakBytes(browser);
+    return watch.stop();
   } finally {
     await browser.close();
   }
@@ -212,13 +264,22 @@ w.run(async () => {
   // ---- a fresh browser for the MP3: the conversion and the tab's peak
   // memory
   browser = await w.launch();
+  const blank = await browser.newPage();
+  await w.sleep(2000);
+  const blankTab = gameRenderer(browser);
   ({ page } = await w.openGame(browser, url));
   await w.waitScreen(page, 'title-2', 60, 'title');
+  // the faces in, the title settled
+  await w.waitFor('the full faces', 120, () => page.evaluate(() => Module.FS.analyzePath('/fonts/ipaexm.ttf').exists));
+  await w.sleep(3000);
+  const atTitle = gameRenderer(browser);
+  await blank.close();
+  const watch = watchMemory(browser);
   await watchFiles(page);
   t = await startSong(page, mp3File);
   await w.waitScreen(page, 'mp3-play', 240, 'play');
   await w.sleep(3000);
-  const memory = rendererPeakBytes(browser);
+  const memory = watch.stop();
   const cwd = await page.evaluate(() => Module.FS.cwd());
   const mp3Path = `/music/${path.basename(mp3File)}`;
   const madePath = path.posix.join(cwd, path.basename(mp3File).replace(/mp3$/, 'wav'));
@@ -231,15 +292,18 @@ w.run(async () => {
   results.push(`conversion of a five-minute VBR MP3: ${conversion.toFixed(3)} s in Chromium, ` +
     `${Number(lameDecode).toFixed(3)} s lame --decode (${(conversion / lameDecode).toFixed(2)} x)`);
   const wav = fs.statSync(wavFile).size;
-  results.push(`the tab's peak memory (renderer's peak resident size) with a five-minute MP3 converted, ` +
-    `analysed and playing: ${mb(memory)} MB (the song's WAV data: ${mb(wav)} MB)`);
+  results.push(`a blank tab: ${describeMemory({ ...blankTab, resident: blankTab.resident })}`);
+  results.push(`the tab at the title, the faces in: ${describeMemory({ ...atTitle, resident: atTitle.resident })}`);
+  results.push(`the tab's peak memory with a five-minute MP3 converted, analysed and playing: ` +
+    `${describeMemory(memory)} (the song's WAV data: ${mb(wav)} MB)`);
   await browser.close();
 
   // ---- the tab's peak memory for a one- and a ten-minute song
   for (const [file, minutes] of [[oneMinute, 1], [tenMinutes, 10]]) {
     if (!file || !fs.existsSync(file)) continue;
     const peak = await peakMemory(url, file, `${minutes}min`);
-    results.push(`the tab's peak memory with a ${minutes}-minute MP3 converted, analysed and playing: ${mb(peak)} MB`);
+    results.push(`the tab's peak memory with a ${minutes}-minute MP3 converted, analysed and playing: ` +
+      describeMemory(peak));
   }
 
   process.stdout.write(`\n${results.join('\n')}\n`);

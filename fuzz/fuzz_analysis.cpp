@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (!choose_music_file()) std::abort();
 
     const bool made = analyze_music();
-    if (!samples.empty()) std::abort();  // the samples are never kept
     if (!made) {
         // Refused by the header check: told once, file closed, no chart.
         if (music_file) std::abort();

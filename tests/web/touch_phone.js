@@ -220,7 +220,8 @@ w.run(async () => {
 
   await w.waitScreen(page, 'result', 120, 'result', 'share');
   await w.checkSharePage(browser, page, () => tapButton('#touch-share'), sharePageOf, 'タッチの曲.wav');
-  await tapCanvas();
+  // The share page ends the result screen; the title follows by itself (a
+  // tap now would already be the title's Return).
   await w.waitScreen(page, 'title-again', 20, 'title');
 
   // No scrolling and no zoom came of all the touches.

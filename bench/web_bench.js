@@ -126,9 +126,8 @@ function watchMemory(browser) {
   return {
     stop() {
       clearInterval(timer);
-      sample();
       const game = gameRenderer(browser);
-      return { private: privatePeak, resident: game.residentPeak, fromFiles: game.fromFiles };
+      return { private: Math.max(privatePeak, game.private), resident: game.residentPeak, fromFiles: game.fromFiles };
     },
   };
 }
@@ -292,8 +291,8 @@ w.run(async () => {
   results.push(`conversion of a five-minute VBR MP3: ${conversion.toFixed(3)} s in Chromium, ` +
     `${Number(lameDecode).toFixed(3)} s lame --decode (${(conversion / lameDecode).toFixed(2)} x)`);
   const wav = fs.statSync(wavFile).size;
-  results.push(`a blank tab: ${describeMemory({ ...blankTab, resident: blankTab.resident })}`);
-  results.push(`the tab at the title, the faces in: ${describeMemory({ ...atTitle, resident: atTitle.resident })}`);
+  results.push(`a blank tab: ${describeMemory(blankTab)}`);
+  results.push(`the tab at the title, the faces in: ${describeMemory(atTitle)}`);
   results.push(`the tab's peak memory with a five-minute MP3 converted, analysed and playing: ` +
     `${describeMemory(memory)} (the song's WAV data: ${mb(wav)} MB)`);
   await browser.close();

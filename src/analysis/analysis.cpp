@@ -68,8 +68,10 @@ void count_samples() {
 
 void read_samples(int s, std::int16_t* out, int count) {
     if (count <= 0) return;
-    std::fill(out, out + count, std::int16_t{0});
-    if (!music_file) return;
+    if (!music_file) {
+        std::fill(out, out + count, std::int16_t{0});
+        return;
+    }
     // The data lies inside the file (its size was cut to the file, which is
     // no longer than a long can reach): a seek or read that fails is the
     // disk's failure, not silence, and a chart of the part read would pass
@@ -77,7 +79,8 @@ void read_samples(int s, std::int16_t* out, int count) {
     if (std::fseek(music_file, data_offset + 2L * s, SEEK_SET) != 0) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
     std::size_t got = std::fread(out, sizeof(std::int16_t), static_cast<std::size_t>(count), music_file);
     if (got < static_cast<std::size_t>(count) && std::ferror(music_file)) fail_with_message(MUSIC_UNREADABLE_MESSAGE);
-    // otherwise the rest stays zero
+    // otherwise the rest is silence
+    std::fill(out + got, out + count, std::int16_t{0});
     // The file's words are little-endian, as is every platform the game runs on.
     for (int k = 0; k < count; ++k) out[k] = transform_word(out[k]);
 }

@@ -17,9 +17,9 @@
 #include "field/bullet.h"
 
 int sample_count = 0;
-double frame_re[2048];
-double frame_im[2048];
-double magnitudes[1024];
+double frame_re[ANALYSIS_FRAME];
+double frame_im[ANALYSIS_FRAME];
+double magnitudes[ANALYSIS_BINS];
 double peak_level = 0;
 double block_peak = 0;
 double loudness_sum = 0;
@@ -27,8 +27,8 @@ bool sweep_allowed = true;
 
 namespace {
 
-constexpr int FRAME = 2048;
-constexpr int BINS = FRAME / 2;
+constexpr int FRAME = ANALYSIS_FRAME;
+constexpr int BINS = ANALYSIS_BINS;
 static_assert(BINS == LEVELS_PER_BLOCK, "every analysed block writes one level value per bin");
 constexpr int PEAK_STEP = 4096;       // pass 1: one frame per 4,096 samples
 constexpr int LEVEL_PERIOD = 2 * BLOCK_SAMPLES;  // level values from every other block
@@ -39,7 +39,6 @@ constexpr int CHART_GROWTH = 40;
 char progress_text[16];
 std::int16_t frame_words[FRAME];  // the frame's samples, as read
 const char* const MUSIC_UNPLAYABLE_MESSAGE = "音楽ファイルを再生できません。";
-const char* const MEMORY_MESSAGE = "メモリが確保できません";
 
 // The Hamming curve over the 1,024 bins (0.08 at bin 0, 1.0 at bin 512),
 // worked out once: the same values every frame would compute.
@@ -68,6 +67,12 @@ void count_samples() {
 
 void read_samples(int s, std::int16_t* out, int count) {
     if (count <= 0) return;
+    // Past the chunk's n samples lies no music (a chunk after it, or the
+    // file's end): silence, not read.
+    const int within = std::clamp(sample_count - s, 0, count);
+    std::fill(out + within, out + count, std::int16_t{0});
+    count = within;
+    if (count == 0) return;
     if (!music_file) {
         std::fill(out, out + count, std::int16_t{0});
         return;
@@ -86,14 +91,12 @@ void read_samples(int s, std::int16_t* out, int count) {
 }
 
 void analyze_frame(int s) {
-    // Samples past n are 0.0, not read.
-    const int have = std::max(0, std::min(FRAME, sample_count - s));
-    read_samples(s, frame_words, have);
+    read_samples(s, frame_words, FRAME);
     for (int k = 0; k < FRAME; ++k) {
-        frame_re[k] = k < have ? frame_words[k] / 32767.0 : 0.0;
+        frame_re[k] = frame_words[k] / 32767.0;
         frame_im[k] = 0.0;
     }
-    fft1(frame_re, frame_im, FRAME, 11);
+    fft1(frame_re, frame_im, FRAME, ANALYSIS_FRAME_BITS);
     for (int b = 0; b < BINS; ++b) {
         double r = frame_re[b];
         double i = frame_im[b];
@@ -116,7 +119,7 @@ int level_value(double magnitude) { return std::min(12, static_cast<int>(magnitu
 void grow_chart() {
     std::size_t records = static_cast<std::size_t>(game.ene_count) + CHART_GROWTH;
     void* grown = std::realloc(game.ene, records * sizeof(Bullet));
-    if (!grown) fail_with_message("eneのメモリが確保できません");
+    if (!grown) fail_for_chart_memory();
     game.ene = static_cast<Bullet*>(grown);
     game.ene_count += CHART_GROWTH;
 }
@@ -195,7 +198,7 @@ bool analyze_music() {
         find_peak_level();
         analyze_blocks();
     } catch (const std::bad_alloc&) {
-        fail_with_message(MEMORY_MESSAGE);
+        fail_for_memory();
     }
     finish_analysis();
     // Music the mixer cannot load (a file it does not take, or a song too

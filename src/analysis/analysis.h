@@ -6,10 +6,16 @@
 #include "analysis/formations.h"  // ene_used
 #include "core/blocks.h"         // block_pos
 
+// Samples of one analysed frame (its FFT's size, 2 to the FRAME_BITS), and
+// the magnitudes it gives: one per bin of its lower half.
+constexpr int ANALYSIS_FRAME_BITS = 11;
+constexpr int ANALYSIS_FRAME = 1 << ANALYSIS_FRAME_BITS;
+constexpr int ANALYSIS_BINS = ANALYSIS_FRAME / 2;
+
 extern int sample_count;  // n: data_size / 2
-extern double frame_re[2048];
-extern double frame_im[2048];
-extern double magnitudes[1024];
+extern double frame_re[ANALYSIS_FRAME];
+extern double frame_im[ANALYSIS_FRAME];
+extern double magnitudes[ANALYSIS_BINS];
 extern double peak_level;
 extern double block_peak;
 extern double loudness_sum;
@@ -28,8 +34,8 @@ std::int16_t transform_word(std::int16_t w);
 // n, the number of samples of the data chunk.
 void count_samples();
 // The count transformed samples from sample index s on, read from the data
-// chunk at data_offset of music_file (zeros for whatever the file does not
-// deliver). The song is read a frame at a time where the passes look, never
+// chunk at data_offset of music_file: zeros past the chunk's n samples and
+// for whatever the file does not deliver. The song is read a frame at a time where the passes look, never
 // held whole: a long song would need its size in memory a second time.
 void read_samples(int s, std::int16_t* out, int count);
 // Spectrum of the 2,048-sample frame at sample s into magnitudes, weighted

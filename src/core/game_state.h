@@ -7,6 +7,10 @@
 
 struct Bullet;  // one record of the chart (field/bullet.h)
 
+// Records of the chart's block when a song is chosen: Music Select
+// allocates them, and the WAV reader counts them as the analysis' room.
+constexpr int CHART_START_RECORDS = 10000;
+
 struct GameState {
     // screens and input
     int quit_request = 0;

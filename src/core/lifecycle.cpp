@@ -12,6 +12,7 @@
 namespace {
 
 const char* const MEMORY_MESSAGE = "メモリが確保できません";
+const char* const CHART_MEMORY_MESSAGE = "eneのメモリが確保できません";
 
 // The file the converter made, before the preparation takes it over as
 // game.wav_path: kept without the heap, as a crash may find no more of it.
@@ -78,12 +79,16 @@ void shut_down() {
     std::exit(0);
 }
 
-void fail_with_message(const char* text) {
+void fail_with_message(const char* text, const char* caption, unsigned flags) {
     // The temporary WAV file (a long song's is hundreds of MB) never
     // outlives the game, however it ends.
     remove_temporary_wav();
-    kit::message_box(text, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR);
+    kit::message_box(text, caption, flags);
     std::exit(1);
 }
 
+void fail_with_message(const char* text) { fail_with_message(text, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR); }
+
 void fail_for_memory() { fail_with_message(MEMORY_MESSAGE); }
+
+void fail_for_chart_memory() { fail_with_message(CHART_MEMORY_MESSAGE); }

@@ -8,9 +8,15 @@
 // A fatal failure: the temporary WAV file removed, a message box with the
 // text, exit status 1.
 [[noreturn]] void fail_with_message(const char* text);
+// The same end with a box of the caller's own caption and kind (the
+// converter's plain "エラー" box).
+[[noreturn]] void fail_with_message(const char* text, const char* caption, unsigned flags);
 // Memory that cannot be had where the game cannot go on without it: the
 // memory message "メモリが確保できません" as fail_with_message shows it.
 [[noreturn]] void fail_for_memory();
+// The chart's block of records that cannot be had, grown or shrunk: its
+// own message, "eneのメモリが確保できません".
+[[noreturn]] void fail_for_chart_memory();
 
 // What the game did not foresee: an exception that leaves the game ends it
 // as a memory failure when it is std::bad_alloc (and, where an allocation

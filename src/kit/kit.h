@@ -191,9 +191,14 @@ struct WaveHeader {
 };
 constexpr std::uint32_t WHDR_DONE = 0x01;
 constexpr std::uint32_t WHDR_PREPARED = 0x02;
+// The answers of the wave output, with the classic interface's codes.
 constexpr int WAVE_OK = 0;
+constexpr int WAVE_INVALID_HANDLE = 5;     // not an open device
 // wave_out_open's answer when memory, not the device, failed it.
 constexpr int WAVE_NO_MEMORY = 7;
+constexpr int WAVE_BAD_ERROR_NUMBER = 9;   // no text for this code
+constexpr int WAVE_INVALID_PARAM = 11;     // a record missing
+constexpr int WAVE_BAD_FORMAT = 32;        // a format no PCM device takes
 // Opens the default output device for the format: WAVE_OK and *device, or an
 // error code (a format no PCM device could take).
 int wave_out_open(std::intptr_t* device, const WaveFormat* format);
@@ -216,6 +221,10 @@ int wave_out_get_error_text(int code, char* text, unsigned size);
 // message pump answers -1 from then on.
 constexpr unsigned CTRL_C_EVENT = 0;
 constexpr unsigned CTRL_CLOSE_EVENT = 2;
+// The system's logoff and shutdown, as a console program on Windows hears
+// them; a handler takes them as it takes CTRL_CLOSE_EVENT.
+constexpr unsigned CTRL_LOGOFF_EVENT = 5;
+constexpr unsigned CTRL_SHUTDOWN_EVENT = 6;
 void set_console_ctrl_handler(int (*handler)(unsigned type));
 // Writes text to standard error unbuffered; safe inside handler above.
 void write_error_now(const char* text);

@@ -12,7 +12,8 @@ int on_console_ctrl(unsigned type) {
     }
     // The game is being ended from outside: the conversion stops too, and
     // the event goes on to end the game.
-    if (type == kit::CTRL_CLOSE_EVENT || type == 5 || type == 6) interrupted = 1;
+    if (type == kit::CTRL_CLOSE_EVENT || type == kit::CTRL_LOGOFF_EVENT || type == kit::CTRL_SHUTDOWN_EVENT)
+        interrupted = 1;
     return 0;
 }
 

@@ -29,47 +29,33 @@ constexpr int DECODE_BUFFER_ROOM = 4096;
 // The decoder's own delay of 528 samples, plus 1.
 constexpr int DECODER_DELAY = 529;
 
-void release_lame(lame_t context, hip_t decoder, short* left, short* right) {
-    std::free(right);
-    std::free(left);
-    if (decoder) hip_decode_exit(decoder);
-    if (context) lame_close(context);
-}
-
 }  // namespace
 
 int init_lame_buffers(lame_global_struct** context, hip_global_struct** decoder, short** left, short** right) {
     *context = nullptr;
     *decoder = nullptr;
     *left = *right = nullptr;
-    lame_t c = lame_init();
-    if (!c) {
+    *context = lame_init();
+    if (!*context) {
         std::perror("lametest: init_lame_buffers: lame_init");
         return -1;
     }
-    hip_t d = hip_decode_init();
-    if (!d) {
+    *decoder = hip_decode_init();
+    if (!*decoder) {
         std::perror("lametest: init_lame_buffers: hip_decode_init");
-        lame_close(c);
         return -1;
     }
     // Zeroed, so a short frame never leaves unset samples in a chunk.
-    auto* l = static_cast<short*>(std::calloc(DECODE_BUFFER_ROOM, sizeof(short)));
-    if (!l) {
-        std::perror("lametest: init_lame_buffers: malloc[1]");
-        release_lame(c, d, nullptr, nullptr);
+    *left = static_cast<short*>(std::calloc(DECODE_BUFFER_ROOM, sizeof(short)));
+    if (!*left) {
+        std::perror("lametest: init_lame_buffers: calloc[1]");
         return -1;
     }
-    auto* r = static_cast<short*>(std::calloc(DECODE_BUFFER_ROOM, sizeof(short)));
-    if (!r) {
-        std::perror("lametest: init_lame_buffers: malloc[2]");
-        release_lame(c, d, l, nullptr);
+    *right = static_cast<short*>(std::calloc(DECODE_BUFFER_ROOM, sizeof(short)));
+    if (!*right) {
+        std::perror("lametest: init_lame_buffers: calloc[2]");
         return -1;
     }
-    *context = c;
-    *decoder = d;
-    *left = l;
-    *right = r;
     return 0;
 }
 
@@ -139,7 +125,24 @@ int _frame_buffer_to_wave_buffer(int count, bool two_channels, const short* left
 namespace {
 
 // Everything one conversion holds, from the decoder to the file it writes.
+// Its end releases what it holds, on every path: the MP3, the input block,
+// the decoder and its buffers, the LAME context, the wave output and a WAV
+// file still open.
 struct Conversion {
+    Conversion() = default;
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+    ~Conversion() {
+        if (wave_ready) close_wave_out(&wave);
+        if (out) std::fclose(out);
+        if (input) std::fclose(input);
+        std::free(block);
+        std::free(right);
+        std::free(left);
+        if (decoder) hip_decode_exit(decoder);
+        if (context) lame_close(context);
+    }
+
     lame_t context = nullptr;
     hip_t decoder = nullptr;
     short* left = nullptr;
@@ -168,30 +171,21 @@ struct Conversion {
     bool incomplete = false;
 };
 
-// The decoder, its buffers, the input block and the MP3 itself; false (all
-// released) when one can't be had.
+// The decoder, its buffers, the input block and the MP3 itself; false when
+// one can't be had (what was had, the conversion's end releases).
 bool open_input(Conversion& c, const char* mp3_path) {
     if (init_lame_buffers(&c.context, &c.decoder, &c.left, &c.right) != 0) return false;
     c.block = static_cast<unsigned char*>(std::malloc(INPUT_BLOCK_BYTES));
     if (!c.block) {
-        std::perror("lametest: malloc[3]");
-        release_lame(c.context, c.decoder, c.left, c.right);
+        std::perror("lametest: open_input: malloc");
         return false;
     }
     c.input = std::fopen(mp3_path, "rb");
     if (!c.input) {
         std::perror("lametest: fopen");
-        std::free(c.block);
-        release_lame(c.context, c.decoder, c.left, c.right);
         return false;
     }
     return true;
-}
-
-void release_input(Conversion& c) {
-    std::fclose(c.input);
-    std::free(c.block);
-    release_lame(c.context, c.decoder, c.left, c.right);
 }
 
 // Feeds the decoder until it has parsed the first frame's header (rate,
@@ -241,11 +235,8 @@ void count_trimming(Conversion& c) {
 // created is shown to the player and ends the game.
 void create_wav_file(Conversion& c, const char* wav_path) {
     c.out = create_new_file(wav_path, c.made);
-    if (c.out) hold_temporary_wav(c.made.c_str());
-    if (!c.out) {
-        kit::message_box("ファイルをオープンできません", "エラー", kit::MB_OK);
-        std::exit(1);
-    }
+    if (!c.out) fail_with_message("ファイルをオープンできません", "エラー", kit::MB_OK);
+    hold_temporary_wav(c.made.c_str());
     c.write_failed = !write_wav_header(c.out, c.info.stereo, c.info.samplerate);
 
     c.channels = c.info.stereo > 0 ? c.info.stereo : 0;
@@ -259,7 +250,7 @@ void create_wav_file(Conversion& c, const char* wav_path) {
 void open_wave_output(Conversion& c) {
     const int wave_out = init_wave_format_ex(c.info.stereo, c.info.samplerate, &c.wave);
     c.wave_ready = wave_out == 0;
-    c.incomplete = wave_out == WAVE_OUT_NO_MEMORY;
+    c.incomplete = wave_out == kit::WAVE_NO_MEMORY;
 }
 
 // Room for a whole frame's worth of samples, as the file takes them.
@@ -268,7 +259,7 @@ void size_chunk_buffer(Conversion& c) {
         c.chunk.resize(static_cast<std::size_t>(c.samples_per_frame) * (c.channels >= 2 ? 4 : 2));
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
-        std::perror("lametest: malloc[4]");
+        std::perror("lametest: size_chunk_buffer");
         c.incomplete = true;
     }
 }
@@ -322,7 +313,7 @@ bool stage_chunk(Conversion& c, int m, kit::WaveHeader& staging) {
     if (c.skip_end > 0 && std::feof(c.input)) m = m > c.skip_end ? m - c.skip_end : 0;
     if (static_cast<long long>(m) * c.channels * 2 > STAGING_BYTES) {
         errno = EINVAL;
-        std::perror("lametest: _frame_buffer_to_wave_buffer_s");
+        std::perror("lametest: stage_chunk");
         return false;
     }
     if (m > 0) _frame_buffer_to_wave_buffer(m, c.channels >= 2, c.left, c.right, staging.data);
@@ -335,15 +326,8 @@ bool stage_chunk(Conversion& c, int m, kit::WaveHeader& staging) {
 // reader can take; the rest of the song is left out. False when the file is
 // full or a write failed.
 bool write_frame(Conversion& c) {
-    std::size_t at = 0;
-    for (int i = 0; i < c.samples_per_frame; ++i) {
-        put_le16(c.chunk.data() + at, static_cast<std::uint16_t>(c.left[i]));
-        at += 2;
-        if (c.channels >= 2) {
-            put_le16(c.chunk.data() + at, static_cast<std::uint16_t>(c.right[i]));
-            at += 2;
-        }
-    }
+    auto at = static_cast<std::size_t>(_frame_buffer_to_wave_buffer(
+        c.samples_per_frame, c.channels >= 2, c.left, c.right, reinterpret_cast<char*>(c.chunk.data())));
     const bool full = c.data_bytes + static_cast<long long>(at) > c.data_room;
     if (full) at = static_cast<std::size_t>(c.data_room - c.data_bytes);
     if (std::fwrite(c.chunk.data(), 1, at, c.out) != at) {
@@ -395,11 +379,14 @@ void decode_frames(Conversion& c) {
 // if it were the whole song: it goes, and the conversion made nothing.
 void finish_wav_file(Conversion& c, std::string* made_path) {
     if (c.wave_ready) close_wave_out(&c.wave);
+    c.wave_ready = false;
     if (!c.write_failed && !write_sizes(c.out, static_cast<std::uint32_t>(c.data_bytes))) {
         std::perror("lametest: fwrite");
         c.write_failed = true;
     }
-    if (std::fclose(c.out) != 0 && !c.write_failed) {
+    const int closed = std::fclose(c.out);
+    c.out = nullptr;
+    if (closed != 0 && !c.write_failed) {
         std::perror("lametest: fclose");
         c.write_failed = true;
     }
@@ -417,16 +404,12 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
     ConsoleHandlerScope console_handler;
     Conversion c;
     if (!open_input(c, mp3_path)) return 1;
-    if (skip_id3v2_tag(c.input, c.block, &c.length, &c.offset) != 0 || !probe_first_frame(c)) {
-        release_input(c);
-        return 1;
-    }
+    if (skip_id3v2_tag(c.input, c.block, &c.length, &c.offset) != 0 || !probe_first_frame(c)) return 1;
     count_trimming(c);
     create_wav_file(c, wav_path);
     open_wave_output(c);
     if (c.wave_ready && !interrupted && !c.write_failed) size_chunk_buffer(c);
     if (c.wave_ready && !interrupted && !c.write_failed && !c.incomplete) decode_frames(c);
     finish_wav_file(c, made_path);
-    release_input(c);
     return 1;
 }

@@ -26,6 +26,9 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
 
 
 // The steps of the conversion, usable on their own.
+// The LAME context, the decoder and its two sample buffers: 0. On failure,
+// -1 with what could be had left in the out-parameters (the rest null), for
+// the caller's owner to release as it releases them after a conversion.
 int init_lame_buffers(lame_global_struct** context, hip_global_struct** decoder, short** left, short** right);
 int skip_id3v2_tag(std::FILE* input, unsigned char* block, std::size_t* length, std::size_t* offset);
 // Copies count samples per channel, interleaved when two_channels; bytes written.

@@ -146,7 +146,7 @@ bool read_wav_header() {
     if (size > INT32_MAX) size = INT32_MAX;
     data_size = static_cast<std::int32_t>(size);
     block_pos = 0;
-    game.ene_count = 10000;
+    game.ene_count = CHART_START_RECORDS;
 
     // Room for the level values the analysis writes: 1024 for every second
     // block of samples (the first, third, ...), and the ten the bars may

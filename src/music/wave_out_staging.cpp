@@ -41,28 +41,28 @@ int init_wave_format_ex(int channels, int samples_per_sec, WaveOutput* wave) {
     wave->format = static_cast<kit::WaveFormat*>(std::malloc(sizeof(kit::WaveFormat)));
     if (!wave->format) {
         std::perror("lametest: init_wave_format_ex: malloc[1]");
-        return WAVE_OUT_NO_MEMORY;
+        return kit::WAVE_NO_MEMORY;
     }
     fill_pcm_format(wave->format, channels, samples_per_sec);
 
     int rc = kit::wave_out_open(&wave->device, wave->format);
     if (rc != kit::WAVE_OK) {
-        print_wave_out_error(rc, "lametest: init_wave_format_ex: waveOutOpen");
+        print_wave_out_error(rc, "lametest: init_wave_format_ex: wave_out_open");
         wave->device = 0;
         close_wave_out(wave);
-        return rc == kit::WAVE_NO_MEMORY ? WAVE_OUT_NO_MEMORY : -1;
+        return rc == kit::WAVE_NO_MEMORY ? kit::WAVE_NO_MEMORY : -1;
     }
     for (kit::WaveHeader& staging : wave->staging) {
         staging.data = static_cast<char*>(std::malloc(STAGING_BYTES));
         if (!staging.data) {
             std::perror("lametest: init_wave_format_ex: malloc[2]");
             close_wave_out(wave);
-            return WAVE_OUT_NO_MEMORY;
+            return kit::WAVE_NO_MEMORY;
         }
         staging.buffer_length = STAGING_BYTES;
         rc = kit::wave_out_prepare_header(wave->device, &staging, WAVE_HEADER_SIZE);
         if (rc != kit::WAVE_OK) {
-            print_wave_out_error(rc, "lametest: init_wave_format_ex: waveOutPrepareHeader");
+            print_wave_out_error(rc, "lametest: init_wave_format_ex: wave_out_prepare_header");
             std::free(staging.data);
             staging.data = nullptr;
             close_wave_out(wave);

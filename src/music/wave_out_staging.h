@@ -15,13 +15,10 @@ struct WaveOutput {
     std::intptr_t device = 0;
 };
 
-// init_wave_format_ex's answer when memory, not the device, failed it.
-constexpr int WAVE_OUT_NO_MEMORY = -2;
-
 // Opens the device for 16-bit PCM of the stream's channels and rate and
 // prepares both staging buffers: 0; -1 when the device refuses (reported as
-// "lametest: init_wave_format_ex: ..."), WAVE_OUT_NO_MEMORY when memory ran
-// out. On failure nothing is left open.
+// "lametest: init_wave_format_ex: ..."), kit::WAVE_NO_MEMORY when memory
+// ran out (the kit's or the staging's own). On failure nothing is left open.
 int init_wave_format_ex(int channels, int samples_per_sec, WaveOutput* wave);
 // Releases the staging buffers, the device and the format record.
 void close_wave_out(WaveOutput* wave);

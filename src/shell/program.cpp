@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int CHART_START_RECORDS = 10000;
-const char* const ENE_MEMORY_MESSAGE = "eneのメモリが確保できません";
 
 // Waits out a held Escape so that the next screen does not take it too.
 void wait_escape_release() {
@@ -57,7 +55,7 @@ bool prepare_new_chart() {
     game.ene = static_cast<Bullet*>(std::malloc(sizeof(Bullet) * CHART_START_RECORDS));
     if (!game.ene) {
         kit::delete_all_images();
-        fail_with_message(ENE_MEMORY_MESSAGE);
+        fail_for_chart_memory();
     }
     if (!choose_music_file()) return false;
     game.fade_level = 0;
@@ -78,7 +76,7 @@ bool prepare_new_chart() {
         if (!shrunk) {
             std::free(game.ene);
             game.ene = nullptr;
-            fail_with_message(ENE_MEMORY_MESSAGE);
+            fail_for_chart_memory();
         }
         game.ene = static_cast<Bullet*>(shrunk);
     }

@@ -351,6 +351,23 @@ TEST_F(AnalysisTest, SamplesReadFromTheDataChunk) {
     EXPECT_EQ(words[1], 0x0201);
 }
 
+// A read that runs past the data chunk's n samples gets silence there, not
+// the bytes of the chunk after it, whoever asks.
+TEST_F(AnalysisTest, SamplesPastTheDataChunkAreZero) {
+    WavSpec spec;
+    spec.chunks_after_data = riff_chunk("junk", std::string(64, 'J'));
+    choose_wav(wav_bytes(spec, pcm_bytes({0x1234, 0x0102, 0x0304})));
+    ASSERT_TRUE(prepare_music_file());
+    count_samples();
+    ASSERT_EQ(sample_count, 3);
+    std::vector<std::int16_t> words(8, 7);
+    read_samples(1, words.data(), 8);
+    EXPECT_EQ(words, (std::vector<std::int16_t>{0x0201, 0x0403, 0, 0, 0, 0, 0, 0}));
+    std::fill(words.begin(), words.end(), 7);
+    read_samples(3, words.data(), 4);
+    EXPECT_EQ(words, (std::vector<std::int16_t>{0, 0, 0, 0, 7, 7, 7, 7}));
+}
+
 // A file that delivers fewer bytes than data_size: the rest is silence.
 TEST_F(AnalysisTest, MissingSamplesAreZero) {
     choose_wav(wav_bytes(WavSpec{}, pcm_bytes({0x1234, 0x0102})));

@@ -20,13 +20,14 @@ mkdir -p "$out"
 
 objects=()
 shopt -s nullglob
-# The files that need neither SDL nor the shared SDL code: the platform
-# verbs and the font lookup compile in the Windows build itself.
+# The files that need neither SDL nor the shared SDL code, with the kit's
+# shared rules (kit/common, whole): the platform verbs and the font lookup
+# compile in the Windows build itself.
 sources=()
 for source in "$src"/src/kit/win/*.cpp; do
     grep -q -e '^#include <SDL' -e '^#include "kit/sdl/' "$source" || sources+=("$source")
 done
-sources+=("$src/src/kit/common/files.cpp")
+sources+=("$src"/src/kit/common/*.cpp)
 [ ${#sources[@]} -ge 4 ] || { echo "FAIL: the Windows sources are missing" >&2; exit 1; }
 for source in "${sources[@]}"; do
     object="$out/$(basename "${source%.cpp}").o"

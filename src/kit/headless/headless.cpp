@@ -10,6 +10,7 @@
 #include <set>
 
 #include "kit/common/draw_rules.h"
+#include "kit/common/wave_rules.h"
 #include "kit/kit.h"
 
 namespace {
@@ -374,27 +375,29 @@ void shell_open(const char* path) try {
 } catch (const std::bad_alloc&) {
 }
 
+// The wave output takes and refuses formats as the game's own does (the
+// kit's wave rules); a test may have it refuse every one.
 int wave_out_open(std::intptr_t* device, const WaveFormat* format) {
     State& s = st();
-    if (s.wave_refuse || !format || format->format_tag != 1 || format->channels == 0 ||
-        (format->bits_per_sample != 8 && format->bits_per_sample != 16)) {
-        if (device) *device = 0;
-        return 32;  // "format not supported"
+    if (!device || !format) return WAVE_INVALID_PARAM;
+    if (s.wave_refuse || !rules::pcm_format_ok(*format)) {
+        *device = 0;
+        return WAVE_BAD_FORMAT;
     }
     ++s.wave_opens;
-    if (device) *device = 1;
+    *device = 1;
     return WAVE_OK;
 }
 
 int wave_out_prepare_header(std::intptr_t, WaveHeader* header, unsigned) {
-    if (!header) return 11;
+    if (!header || !header->data) return WAVE_INVALID_PARAM;
     header->flags |= WHDR_PREPARED;
     ++st().wave_prepared;
     return WAVE_OK;
 }
 
 int wave_out_unprepare_header(std::intptr_t, WaveHeader* header, unsigned) {
-    if (!header) return 11;
+    if (!header) return WAVE_INVALID_PARAM;
     header->flags &= ~WHDR_PREPARED;
     --st().wave_prepared;
     return WAVE_OK;
@@ -405,12 +408,7 @@ int wave_out_close(std::intptr_t) {
     return WAVE_OK;
 }
 
-int wave_out_get_error_text(int code, char* text, unsigned size) {
-    if (!text || size == 0) return 11;
-    const char* msg = code == 32 ? "Unsupported wave format." : "Unspecified error.";
-    std::snprintf(text, size, "%s", msg);
-    return WAVE_OK;
-}
+int wave_out_get_error_text(int code, char* text, unsigned size) { return rules::wave_error_text(code, text, size); }
 
 void set_console_ctrl_handler(int (*handler)(unsigned)) { st().ctrl_handler = handler; }
 

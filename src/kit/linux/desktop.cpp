@@ -2,6 +2,7 @@
 // opening a file with the desktop's program, and the console's Ctrl+C.
 // Helper programs are started with posix_spawnp and an argument list, never
 // through a shell, so no file name is ever parsed as a command.
+#include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 
@@ -82,22 +83,12 @@ static std::vector<char*> argv_of(std::vector<std::string>& args) {
 // case, so the upper-case spelling is offered too. ';' separates patterns.
 static std::string patterns_of(const char* pattern) {
     std::vector<std::string> out;
-    std::string all = pattern ? pattern : "*";
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(';', start);
-        if (end == std::string::npos) end = all.size();
-        std::string p = all.substr(start, end - start);
-        while (!p.empty() && p.front() == ' ') p.erase(p.begin());
-        while (!p.empty() && p.back() == ' ') p.pop_back();
-        if (!p.empty()) {
-            std::string upper = p;
-            for (char& c : upper)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            out.push_back(p);
-            if (upper != p) out.push_back(upper);
-        }
-        start = end + 1;
+    for (const std::string& p : rules::filter_patterns(pattern ? pattern : "*")) {
+        std::string upper = p;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        out.push_back(p);
+        if (upper != p) out.push_back(upper);
     }
     std::string joined;
     for (const std::string& p : out) joined += (joined.empty() ? "" : " ") + p;
@@ -171,12 +162,8 @@ int message_box(const char* text, const char* caption, unsigned flags) try {
     default: break;
     }
     const int shown = SDL_ShowSimpleMessageBox(kind, c, t, nullptr) == 0 ? 1 : 0;
-    // Keys pressed in the game window while the box was up are the box's,
-    // not a press for the next screen (a key still held stays held).
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
-    }
+    // Keys pressed in the game window while the box was up are the box's.
+    forget_key_presses();
     return shown;
 } catch (const std::bad_alloc&) {
     // The text has gone to standard error all the same.

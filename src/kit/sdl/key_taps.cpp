@@ -67,6 +67,12 @@ void forget_taps() {
     for (Tap& t : taps) t = NO_TAP;
 }
 
+void forget_key_presses() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+}
+
 void note_present_time(Uint32 took_ms) {
     if (took_ms > FRAME_MS) present_stall_ms += took_ms - FRAME_MS;
 }

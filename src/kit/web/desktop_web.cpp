@@ -8,6 +8,7 @@
 // (kit/linux/desktop.cpp); kit/web is the browser build's platform folder.
 // There are no signals: nothing ends the game from outside but closing the
 // tab, which ends everything at once.
+#include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 #include "kit/sdl/touch_keys.h"
@@ -82,33 +83,15 @@ EM_JS(void, sonabel_open_in_new_tab, (const char* path), {
     sonabelDesktop.openInNewTab(bytes);
 });
 
-// Keys pressed while the game itself was not looking (a message, the
-// chooser) are not presses for the next screen; a key still held stays held.
-void forget_key_presses() {
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
-}
-
 // ".mp3,.wav" from the filters' patterns ("*.mp3", "*.wav;*.wave"); a
 // pattern that is not of that form lets every file through.
 std::string accept_list(const kit::FileFilter* filters, int count) {
     std::string accept;
     for (int i = 0; i < count; ++i) {
-        std::string all = filters[i].pattern ? filters[i].pattern : "";
-        std::size_t start = 0;
-        while (start <= all.size()) {
-            std::size_t end = all.find(';', start);
-            if (end == std::string::npos) end = all.size();
-            std::string p = all.substr(start, end - start);
-            while (!p.empty() && p.front() == ' ') p.erase(p.begin());
-            while (!p.empty() && p.back() == ' ') p.pop_back();
-            if (p.size() > 2 && p.compare(0, 2, "*.") == 0 && p.find_first_of("*?", 2) == std::string::npos) {
-                accept += (accept.empty() ? "" : ",") + p.substr(1);
-            } else if (!p.empty()) {
+        for (const std::string& p : kit::rules::filter_patterns(filters[i].pattern)) {
+            if (p.size() <= 2 || p.compare(0, 2, "*.") != 0 || p.find_first_of("*?", 2) != std::string::npos)
                 return "";
-            }
-            start = end + 1;
+            accept += (accept.empty() ? "" : ",") + p.substr(1);
         }
     }
     return accept;

@@ -23,6 +23,8 @@ constexpr unsigned kit_ofn_filemustexist = kit::OFN_FILEMUSTEXIST;
 constexpr unsigned kit_ofn_nochangedir = kit::OFN_NOCHANGEDIR;
 constexpr unsigned kit_ctrl_c_event = kit::CTRL_C_EVENT;
 constexpr unsigned kit_ctrl_close_event = kit::CTRL_CLOSE_EVENT;
+constexpr unsigned kit_ctrl_logoff_event = kit::CTRL_LOGOFF_EVENT;
+constexpr unsigned kit_ctrl_shutdown_event = kit::CTRL_SHUTDOWN_EVENT;
 }  // namespace
 
 #include "kit/win/win_text.h"
@@ -44,6 +46,7 @@ static_assert(kit_ofn_pathmustexist == OFN_PATHMUSTEXIST && kit_ofn_filemustexis
               kit_ofn_nochangedir == OFN_NOCHANGEDIR);
 static_assert(kit_ctrl_c_event == CTRL_C_EVENT);
 static_assert(kit_ctrl_close_event == CTRL_CLOSE_EVENT);
+static_assert(kit_ctrl_logoff_event == CTRL_LOGOFF_EVENT && kit_ctrl_shutdown_event == CTRL_SHUTDOWN_EVENT);
 
 namespace kit::win {
 

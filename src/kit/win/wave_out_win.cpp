@@ -12,6 +12,7 @@
 // converts: the device is then stood in for by one of our own that takes
 // every PCM format, so a missing sound card does not leave the player with
 // an empty WAV file and an empty chart.
+#include "kit/common/wave_rules.h"
 #include "kit/kit.h"
 
 namespace {
@@ -30,7 +31,9 @@ constexpr std::uint32_t kit_whdr_prepared = kit::WHDR_PREPARED;
 #include <set>
 
 static_assert(kit_whdr_done == WHDR_DONE && kit_whdr_prepared == WHDR_PREPARED);
-static_assert(kit::WAVE_OK == MMSYSERR_NOERROR);
+static_assert(kit::WAVE_OK == MMSYSERR_NOERROR && kit::WAVE_INVALID_HANDLE == MMSYSERR_INVALHANDLE &&
+              kit::WAVE_NO_MEMORY == MMSYSERR_NOMEM && kit::WAVE_BAD_ERROR_NUMBER == MMSYSERR_BADERRNUM &&
+              kit::WAVE_INVALID_PARAM == MMSYSERR_INVALPARAM && kit::WAVE_BAD_FORMAT == WAVERR_BADFORMAT);
 
 // The kit's record is WAVEHDR, field for field (WAVEHDR is declared packed; its
 // fields lie at their natural places all the same).
@@ -59,16 +62,6 @@ bool is_stand_in(std::intptr_t device) { return stand_ins().count(device) != 0; 
 
 WAVEHDR* as_wavehdr(WaveHeader* header) { return reinterpret_cast<WAVEHDR*>(header); }
 
-// A format a PCM device could take.
-bool pcm_format_ok(const WAVEFORMATEX& f) {
-    if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
-    if (f.nChannels == 0 || f.nChannels > 8) return false;
-    if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16 && f.wBitsPerSample != 24 && f.wBitsPerSample != 32)
-        return false;
-    if (f.nSamplesPerSec == 0 || f.nSamplesPerSec > 384000) return false;
-    return f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8;
-}
-
 // The device is missing or busy, as opposed to refusing the format.
 bool no_device(MMRESULT rc) {
     return rc == MMSYSERR_BADDEVICEID || rc == MMSYSERR_NODRIVER || rc == MMSYSERR_NOTENABLED ||
@@ -96,7 +89,7 @@ int wave_out_open(std::intptr_t* device, const WaveFormat* format) try {
         return MMSYSERR_NOERROR;
     }
     if (!no_device(rc)) return static_cast<int>(rc);
-    if (!pcm_format_ok(wfx)) return WAVERR_BADFORMAT;
+    if (!rules::pcm_format_ok(*format)) return WAVERR_BADFORMAT;
     auto owned = std::make_unique<char>();
     const auto stand_in = reinterpret_cast<std::intptr_t>(owned.get());
     stand_ins().insert(stand_in);

@@ -23,16 +23,13 @@ set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
 # SIMD, which every browser of the last years runs.
 add_compile_options(-msse2 -msimd128)
 
-file(GLOB SONABEL_CORE_SOURCES CONFIGURE_DEPENDS
-  src/core/*.cpp src/shell/*.cpp src/music/*.cpp src/analysis/*.cpp src/field/*.cpp)
-add_library(sonabel_core STATIC ${SONABEL_CORE_SOURCES})
-target_include_directories(sonabel_core PUBLIC src)
+include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
+sonabel_game_library(sonabel_core)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
 # The SDL backend: what the three builds share (kit/sdl), the browser's own
 # folder (kit/web) and what it shares with Linux (kit/posix).
-file(GLOB SONABEL_KIT_SOURCES CONFIGURE_DEPENDS
-  src/kit/common/*.cpp src/kit/sdl/*.cpp src/kit/web/*.cpp src/kit/posix/*.cpp)
+sonabel_kit_sources(SONABEL_KIT_SOURCES web)
 add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
 target_include_directories(kit_sdl PUBLIC src)
 target_link_libraries(kit_sdl PUBLIC

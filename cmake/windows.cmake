@@ -13,16 +13,11 @@ find_file(SONABEL_LAME_DLL libmp3lame-0.dll PATH_SUFFIXES bin REQUIRED)
 
 set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
 
-file(GLOB SONABEL_CORE_SOURCES CONFIGURE_DEPENDS
-  src/core/*.cpp src/shell/*.cpp src/music/*.cpp src/analysis/*.cpp src/field/*.cpp)
-add_library(sonabel_core STATIC ${SONABEL_CORE_SOURCES})
-include(${CMAKE_CURRENT_LIST_DIR}/game_arithmetic.cmake)
-sonabel_game_arithmetic(sonabel_core)
-target_include_directories(sonabel_core PUBLIC src)
+include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
+sonabel_game_library(sonabel_core)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
-file(GLOB SONABEL_KIT_SOURCES CONFIGURE_DEPENDS
-  src/kit/common/*.cpp src/kit/sdl/*.cpp src/kit/win/*.cpp)
+sonabel_kit_sources(SONABEL_KIT_SOURCES win)
 add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
 target_include_directories(kit_sdl PUBLIC src)
 target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED)
@@ -61,8 +56,7 @@ add_custom_command(TARGET sonabel POST_BUILD
 # only when asked for: the window's side with the game's own SDL backend, and
 # the same analysis on the headless kit (bench/prepare_headless.cpp). Console
 # programs, as they print their figures.
-file(GLOB SONABEL_HEADLESS_SOURCES CONFIGURE_DEPENDS src/kit/headless/*.cpp src/kit/common/*.cpp
-  src/kit/win/files_win.cpp src/kit/win/crash_removal_win.cpp)
+sonabel_headless_kit_sources(SONABEL_HEADLESS_SOURCES win)
 add_library(kit_headless_bench STATIC EXCLUDE_FROM_ALL ${SONABEL_HEADLESS_SOURCES})
 target_include_directories(kit_headless_bench PUBLIC src)
 add_executable(bench_prepare_window EXCLUDE_FROM_ALL bench/wine/prepare_window_win.cpp)

@@ -4,7 +4,7 @@ file(GLOB_RECURSE core_files
   "${ROOT}/src/core/*" "${ROOT}/src/shell/*" "${ROOT}/src/music/*" "${ROOT}/src/analysis/*" "${ROOT}/src/field/*")
 set(bad "")
 foreach(f ${core_files})
-  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|SDL2/|fontconfig|windows\\.h|X11/|kit/sdl/|kit/headless/)")
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|SDL2/|fontconfig|windows\\.h|X11/|kit/platform\\.h|kit/sdl/|kit/headless/)")
   if(lines)
     list(APPEND bad "${f}: ${lines}")
   endif()

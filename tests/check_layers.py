@@ -9,7 +9,10 @@ files need each other, directly or round a longer loop (a header and its
 .cpp count as one file). The game's rooms and the kit's shared code
 (kit/sdl, kit/common) hold no test for a platform (#if on _WIN32, __EMSCRIPTEN__,
 __linux__ ...): what differs by platform lives in the kit's platform
-folders. Prints every breach and exits 1 when there is one.
+folders. Every build makes the game's library through sonabel_game_library
+(cmake/sources.cmake), which gives it the game's own arithmetic, and none
+picks the game's rooms by itself. Prints every breach and exits 1 when
+there is one.
 
     python3 tests/check_layers.py [src]
 """
@@ -40,6 +43,33 @@ def floor_of(room):
 
 def unit_of(path):
     return os.path.splitext(path)[0]
+
+
+BUILDS = ["CMakeLists.txt", "cmake/web.cmake", "cmake/windows.cmake", "fuzz/CMakeLists.txt"]
+ROOM_GLOB = re.compile(r"src/(?:core|shell|music|analysis|field)/\*")
+
+
+def build_breaches(root):
+    """Each build's game library comes from sonabel_game_library, and that
+    applies sonabel_game_arithmetic; no build file globs a room itself."""
+    breaches = []
+    sources = os.path.join(root, "cmake", "sources.cmake")
+    if not os.path.exists(sources):
+        return [] if not os.path.exists(os.path.join(root, "CMakeLists.txt")) else ["cmake/sources.cmake is missing"]
+    with open(sources, encoding="utf-8") as f:
+        text = f.read()
+    library = re.search(r"function\(sonabel_game_library\b.*?endfunction\(\)", text, re.S)
+    if not library or "sonabel_game_arithmetic(" not in library.group(0):
+        breaches.append("cmake/sources.cmake: sonabel_game_library does not apply sonabel_game_arithmetic")
+    for build in BUILDS:
+        path = os.path.join(root, build)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if not re.search(r"^\s*sonabel_game_library\(", text, re.M):
+            breaches.append(f"{build} makes no game library with sonabel_game_library (the game's arithmetic)")
+        if ROOM_GLOB.search(text):
+            breaches.append(f"{build} picks the game's rooms itself, not through cmake/sources.cmake")
+    return breaches
 
 
 def main():
@@ -92,6 +122,7 @@ def main():
         if unit not in state:
             walk(unit)
 
+    breaches += build_breaches(os.path.join(src, ".."))
     for b in breaches:
         print(b)
     if breaches:

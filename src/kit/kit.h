@@ -3,7 +3,7 @@
 //
 // Two backends implement this header: the real game's, kit/sdl (what the
 // Linux, Windows and browser builds share) with the platform's own folder
-// (kit/linux, kit/win or kit/web, behind kit/sdl/platform.h), and the
+// (kit/linux, kit/win or kit/web, behind kit/platform.h), and the
 // tests', kit/headless. The game core includes nothing else of the platform.
 //
 // Handles (images, sounds) are ints; -1 is invalid, and valid handles start

@@ -1,7 +1,7 @@
 // File helpers shared by both backends: sizes and file names. How a path is
 // spelled is the platform's (kit/posix/files_posix.cpp, kit/win/files_win.cpp).
 #include "kit/kit.h"
-#include "kit/common/paths.h"
+#include "kit/platform.h"
 
 #include <sys/stat.h>
 

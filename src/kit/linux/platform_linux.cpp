@@ -1,7 +1,20 @@
-// The platform verbs of the Linux build (kit/sdl/platform.h); the desktop
-// services, signals and children are in desktop.cpp, the title properties
-// in title_x11.cpp, the font lookup in font_lookup_fontconfig.cpp.
+// The platform verbs of the Linux build (kit/platform.h): start-up, the
+// title, the renderer and the frame wait here; and elsewhere:
+//   pump_platform_events, set_console_ctrl_handler, write_error_now
+//                         session_end_linux.cpp (the signals)
+//   message_box, choose_open_file, shell_open
+//                         desktop_linux.cpp (zenity or kdialog, xdg-open)
+//   set_crash_removal, set_memory_failure_handler
+//                         crash_removal_linux.cpp
+//   find_font, face_with_glyphs, release_font_lookup
+//                         font_lookup_linux.cpp (fontconfig)
+//   open_named_renderer, open_accelerated, main_window
+//                         kit/posix/platform_posix.cpp (shared with the browser)
+//   native_path, open_new_file, path_separators
+//                         kit/posix/files_posix.cpp
+//   wave_out_*            kit/posix/wave_out_posix.cpp
 #include "kit/kit.h"
+#include "kit/linux/linux.h"
 #include "kit/posix/posix.h"
 #include "kit/sdl/sdl_state.h"
 
@@ -12,6 +25,11 @@
 namespace kit::sdl {
 
 void prepare_start() { posix::use_utf8_characters(); }
+
+void show_title(SDL_Window* window, const std::string& title) {
+    SDL_SetWindowTitle(window, title.c_str());
+    write_title_properties(window, title);
+}
 
 // No card or render node in /dev/dri: a server, a container, a virtual
 // display.
@@ -27,16 +45,7 @@ bool no_graphics_device() {
     return !found;
 }
 
-// SDL_CreateRenderer itself takes a renderer named in SDL_RENDER_DRIVER.
-SDL_Renderer* open_named_renderer(SDL_Window*, Uint32) { return nullptr; }
-
-SDL_Renderer* open_accelerated(SDL_Window* window, Uint32 flags) { return SDL_CreateRenderer(window, -1, flags); }
-
 double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
-
-// A desktop window needs nothing from the game's thread between frames.
-void hand_back_if_due() {}
-void note_progress_frame_shown() {}
 
 }  // namespace kit::sdl
 
@@ -46,8 +55,7 @@ void sleep_ms(int ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
 
+// A desktop window needs nothing from the game's thread between frames.
 void yield_between_frames() {}
-
-std::intptr_t main_window() { return reinterpret_cast<std::intptr_t>(sdl::video().window); }
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 // `xdotool search --name` see no title. Under a locale that cannot spell the
 // Japanese title SDL writes no title at all. The game writes both title
 // properties itself once SDL has, the same UTF-8 bytes whatever the locale.
+#include "kit/linux/linux.h"
 #include "kit/sdl/sdl_state.h"
 
 #if defined(SONABEL_X11_TITLE) && defined(SDL_VIDEO_DRIVER_X11)

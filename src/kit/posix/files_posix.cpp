@@ -1,6 +1,6 @@
 // The C library's side of files and characters on Linux and in the browser.
 #include "kit/kit.h"
-#include "kit/common/paths.h"
+#include "kit/platform.h"
 #include "kit/posix/posix.h"
 
 #include <sys/stat.h>

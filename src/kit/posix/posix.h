@@ -1,4 +1,6 @@
-// What the Linux and browser builds share below their platform folders.
+// What the Linux and browser builds share below their platform folders:
+// the verbs platform_posix.cpp, files_posix.cpp and wave_out_posix.cpp
+// define for both (kit/platform.h), and this helper of their start-up.
 #pragma once
 
 namespace kit::posix {

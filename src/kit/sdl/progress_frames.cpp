@@ -57,7 +57,7 @@ void show_pending_when_due() {
     copy_back_to_front();
     show_front();
     v.frame_pending = false;
-    note_progress_frame_shown();
+    ++frame_counters().progress_shown;
 }
 
 // Nothing here may wait for the display: not the 60 Hz pacing of present,
@@ -91,7 +91,7 @@ int present_progress() {
     show_pending_when_due();
     // The browser's tab paints the newest progress frame once per display
     // frame.
-    hand_back_if_due();
+    yield_between_frames();
     return 0;
 }
 

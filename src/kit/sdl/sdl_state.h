@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "kit/common/draw_rules.h"
-#include "kit/sdl/platform.h"
+#include "kit/platform.h"
 
 #include <atomic>
 #include <functional>
@@ -66,6 +66,9 @@ SDL_Texture* make_target(SDL_Renderer* renderer);
 // ---- pacing.cpp: showing frames at the game's pace
 // Fine-grained milliseconds for the frame pacing.
 double precise_ms();
+// The desktops' frame wait (their wait_for_frame): the timer holds each
+// frame to its time.
+double wait_by_timer(double next_frame_ms);
 // Where the 640 x 480 picture goes in a window (or screen) of this size;
 // *whole_scale when it is a sharp whole-number scale.
 SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale);
@@ -75,10 +78,11 @@ void show_front();
 // The back buffer becomes the frame to show.
 void copy_back_to_front();
 // Frame bookkeeping, readable from another thread: frames presented (either
-// way), frames the window showed, the presented count at the last show, and
-// presents that slept to hold 60 Hz.
+// way), frames the window showed, the presented count at the last show,
+// presents that slept to hold 60 Hz, and the analysis' progress frames the
+// window showed (the browser's page may look at each).
 struct FrameCounters {
-    std::atomic<long> given{0}, shown{0}, shown_last{0}, pacing_waits{0};
+    std::atomic<long> given{0}, shown{0}, shown_last{0}, pacing_waits{0}, progress_shown{0};
 };
 FrameCounters& frame_counters();
 

@@ -1,5 +1,5 @@
 // Text with the default font: faces found by the platform's font lookup
-// (font_lookup.h) with Japanese preferred, rasterised by SDL_ttf with an outline in the edge colour, and
+// (kit/platform.h) with Japanese preferred, rasterised by SDL_ttf with an outline in the edge colour, and
 // kept in a cache so unchanged text costs no rasterising.
 //
 // Sizes: the font size is the em height in pixels (a full-width character is
@@ -9,7 +9,6 @@
 #include "kit/kit.h"
 #include "kit/common/draw_rules.h"
 #include "kit/sdl/sdl_state.h"
-#include "kit/sdl/font_lookup.h"
 #include "kit/sdl/text_state.h"
 
 #include <SDL_ttf.h>

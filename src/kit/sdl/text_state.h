@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "kit/common/draw_rules.h"
-#include "kit/sdl/font_lookup.h"
+#include "kit/platform.h"
 #include "kit/sdl/sdl_state.h"
 
 namespace kit::sdl {
@@ -47,5 +47,10 @@ TextState& ts();
 const FontChoice& font_for(const std::string& face, bool bold);
 // An open SDL_ttf font at a pixel size, with or without an outline.
 TTF_Font* open_font(const FontChoice& choice, int size, int outline);
+
+// Faces of the brush-and-serif kind (mincho, textbook, kaisho), which a
+// missing face of that kind is best replaced with (the platforms' font
+// lookups ask).
+bool serif_like(const std::string& name);
 
 }  // namespace kit::sdl

@@ -31,12 +31,12 @@ const std::string& window_title() { return title_text; }
 int pump_events() {
     Video& v = video();
     // Told to end from outside (Ctrl+C, SIGTERM, SIGHUP): as a closed window.
-    if (end_signalled()) v.closed = true;
+    if (pump_platform_events()) v.closed = true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return v.closed ? -1 : 0;
     // In the browser, events come in only while the tab has the thread: a
     // loop that only pumps (waiting for a key's release) hands it back once
     // per display frame, or it would wait for ever.
-    hand_back_if_due();
+    yield_between_frames();
     bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -59,7 +59,6 @@ int pump_events() {
     // the last frame again rather than garbage.
     if (redraw && v.initialised && !v.closed) show_front();
     if (!v.closed) show_pending_when_due();
-    reap_children();
     return v.closed ? -1 : 0;
 }
 
@@ -98,8 +97,7 @@ void set_window_title(const char* title) try {
     title_text = title ? title : "";
     title_lost = false;
     if (!video().window) return;
-    SDL_SetWindowTitle(video().window, title_text.c_str());
-    write_title_properties(video().window, title_text);
+    show_title(video().window, title_text);
 } catch (const std::bad_alloc&) {
     title_lost = true;
 }
@@ -135,8 +133,8 @@ int init() try {
     v.renderer = open_renderer(v.window);
     if (!v.renderer) return fail_init("SDL_CreateRenderer");
     // After the renderer, which may have made the window anew: the title
-    // properties in a type every window manager and tool reads.
-    write_title_properties(v.window, title_text);
+    // in a form every window manager and tool reads.
+    show_title(v.window, title_text);
     keep_driver_libraries(libraries_before);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(v.renderer, &info);
@@ -179,7 +177,6 @@ int shutdown() {
     shutdown_sound();
     shutdown_text();
     shutdown_images();
-    reap_children();
     close_controllers();
     release_video();
     TTF_Quit();

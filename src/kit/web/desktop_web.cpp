@@ -5,9 +5,8 @@
 // path), and a file the game opens goes to a new tab. The browser's side of these is desktop_services.js.
 //
 // In the browser these take the place of the Linux desktop services
-// (kit/linux/desktop.cpp); kit/web is the browser build's platform folder.
-// There are no signals: nothing ends the game from outside but closing the
-// tab, which ends everything at once.
+// (kit/linux/desktop_linux.cpp); kit/web is the browser build's platform
+// folder.
 #include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
@@ -107,11 +106,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sonabel_page_button(int button, int held) {
     kit::sdl::hold_button_key(key, held != 0, SDL_GetTicks(), kit::sdl::note_press);
 }
 
-namespace kit::sdl {
-void reap_children() {}
-bool end_signalled() { return false; }
-}  // namespace kit::sdl
-
 namespace kit {
 using namespace kit::sdl;
 
@@ -156,15 +150,6 @@ bool choose_open_file(std::string& path, const FileFilter* filters, int filter_c
 void shell_open(const char* path) {
     if (!path || !*path) return;
     sonabel_open_in_new_tab(native_path(path).c_str());
-}
-
-// No console, no signals: a registered handler is never called.
-void set_console_ctrl_handler(int (*)(unsigned)) {}
-
-void write_error_now(const char* text) {
-    if (!text) return;
-    std::fputs(text, stderr);
-    std::fflush(stderr);
 }
 
 }  // namespace kit

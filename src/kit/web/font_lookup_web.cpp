@@ -9,7 +9,8 @@
 // drawn with the full face once it is there, with the small one while it
 // has every character of the text, and otherwise it waits for the full
 // face: no text is ever drawn with a character missing.
-#include "kit/sdl/font_lookup.h"
+#include "kit/platform.h"
+#include "kit/sdl/text_state.h"
 #include "kit/web/frame_waits.h"
 
 #include <SDL_ttf.h>

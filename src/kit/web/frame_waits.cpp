@@ -2,6 +2,7 @@
 #include "kit/web/frame_waits.h"
 
 #include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
 
 #include <emscripten.h>
 
@@ -40,7 +41,9 @@ EM_JS(void, sonabel_progress_frame_shown, (), {
 });
 
 double hand_back_ms = 0.0;
-bool progress_frame_unseen = false;
+// The progress frames the window had shown when the tab last painted: one
+// shown since then, the page may look at while the canvas still holds it.
+long progress_frames_painted = 0;
 // One display period of a 60 Hz display: the browser paints at most this
 // often anyway.
 constexpr double HAND_BACK_PERIOD_MS = 1000.0 / 60.0;
@@ -54,10 +57,8 @@ void sleep(int ms) {
     hand_back_ms = emscripten_get_now();
 }
 
-void note_progress_frame_shown() { progress_frame_unseen = true; }
-
 double wait_animation_frame() {
-    progress_frame_unseen = false;  // the tab has painted it by now
+    progress_frames_painted = kit::sdl::frame_counters().progress_shown;  // the tab has painted it by now
     const double now = sonabel_animation_frame();
     hand_back_ms = now;
     return now;
@@ -66,8 +67,9 @@ double wait_animation_frame() {
 void hand_back_if_due() {
     const double now = emscripten_get_now();
     if (now - hand_back_ms < HAND_BACK_PERIOD_MS) return;
-    if (progress_frame_unseen) {
-        progress_frame_unseen = false;
+    const long progress_shown = kit::sdl::frame_counters().progress_shown;
+    if (progress_shown != progress_frames_painted) {
+        progress_frames_painted = progress_shown;
         sonabel_progress_frame_shown();
     }
     sonabel_yield_task();
@@ -75,7 +77,3 @@ void hand_back_if_due() {
 }
 
 }  // namespace kit::web
-
-namespace kit {
-void yield_between_frames() { web::hand_back_if_due(); }
-}  // namespace kit

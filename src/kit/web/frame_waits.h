@@ -16,11 +16,9 @@ void sleep(int ms);
 // display period has passed since it last got it here or at a frame;
 // returns at once otherwise. For work that runs for longer than a frame
 // without presenting: the analysis' progress frames, the MP3 conversion.
+// A progress frame the window has shown since the tab last painted
+// (frame_counters().progress_shown) goes to the page first, to its
+// Module.onProgressFrameShown(canvas) (for tests), while the canvas holds it.
 void hand_back_if_due();
-
-// A progress frame went to the canvas: the page may look at it (its
-// Module.onProgressFrameShown(canvas), for tests) at the next hand-back,
-// while the canvas still holds it.
-void note_progress_frame_shown();
 
 }  // namespace kit::web

@@ -1,7 +1,19 @@
-// The platform verbs of the browser build (kit/sdl/platform.h): the frame
-// wait is the browser's animation frame, and every wait hands the tab back
-// (frame_waits.cpp). The desktop services, the end signal and the children
-// are in desktop_web.cpp, the font lookup in font_lookup_web.cpp.
+// The platform verbs of the browser build (kit/platform.h): start-up, the
+// title and the frame wait here, the browser's animation frame, and every
+// wait hands the tab back (frame_waits.cpp); and elsewhere:
+//   pump_platform_events, set_console_ctrl_handler, write_error_now
+//                         session_end_web.cpp (nothing ends the game from outside)
+//   message_box, choose_open_file, shell_open
+//                         desktop_web.cpp (the page's dialogs, a new tab)
+//   set_crash_removal, set_memory_failure_handler
+//                         crash_removal_web.cpp (a want of memory)
+//   find_font, face_with_glyphs, release_font_lookup
+//                         font_lookup_web.cpp (the faces the page brings)
+//   open_named_renderer, open_accelerated, main_window
+//                         kit/posix/platform_posix.cpp (shared with Linux)
+//   native_path, open_new_file, path_separators
+//                         kit/posix/files_posix.cpp
+//   wave_out_*            kit/posix/wave_out_posix.cpp
 #include "kit/kit.h"
 #include "kit/posix/posix.h"
 #include "kit/sdl/sdl_state.h"
@@ -18,13 +30,11 @@ void prepare_start() {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 }
 
-void write_title_properties(SDL_Window*, const std::string&) {}
+// The tab's title.
+void show_title(SDL_Window* window, const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
 
+// The page's canvas always has WebGL or SDL's software drawing.
 bool no_graphics_device() { return false; }
-
-SDL_Renderer* open_named_renderer(SDL_Window*, Uint32) { return nullptr; }
-
-SDL_Renderer* open_accelerated(SDL_Window* window, Uint32 flags) { return SDL_CreateRenderer(window, -1, flags); }
 
 // The browser shows the canvas at its next animation frame: the game waits
 // for it, and on a display faster than 60 Hz for as many as keep the frames
@@ -38,9 +48,6 @@ double wait_for_frame(double next_frame_ms) {
     return now;
 }
 
-void hand_back_if_due() { web::hand_back_if_due(); }
-void note_progress_frame_shown() { web::note_progress_frame_shown(); }
-
 }  // namespace kit::sdl
 
 namespace kit {
@@ -50,6 +57,7 @@ void sleep_ms(int ms) {
     if (ms > 0) web::sleep(ms);
 }
 
-std::intptr_t main_window() { return reinterpret_cast<std::intptr_t>(sdl::video().window); }
+// Long work hands the tab back once per display frame.
+void yield_between_frames() { web::hand_back_if_due(); }
 
 }  // namespace kit

@@ -1,13 +1,10 @@
 // Desktop services of the Windows build: message boxes, the open-file
-// dialog, opening a file with its program, and writing to standard error.
+// dialog and opening a file with its program.
 //
 // kit/win is the Windows build's platform folder, as kit/linux is the Linux
-// build's (zenity, xdg-open, SIGINT): session_end_win.cpp holds the end of
-// the Windows session in place of the signals, wave_out_win.cpp the wave
-// output, platform_win.cpp the platform verbs of kit/sdl/platform.h (the
-// converter's sleep_ms among them). A Windows build adds src/kit/win/*.cpp
-// and sonabel.rc to the shared SDL code and links comdlg32, winmm, shell32,
-// ole32 and user32.
+// build's: platform_win.cpp says where each platform verb of kit/platform.h
+// lives. A Windows build adds src/kit/win whole and sonabel.rc to the
+// shared SDL code and links comdlg32, winmm, shell32, ole32 and user32.
 //
 // Texts cross to Windows through the wide (W) functions, converted from and
 // to the game's UTF-8 (win_text.h).
@@ -31,7 +28,6 @@ constexpr unsigned kit_ctrl_shutdown_event = kit::CTRL_SHUTDOWN_EVENT;
 
 #include "kit/win/windows_api.h"
 #include <commdlg.h>
-#include <io.h>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -187,31 +183,6 @@ void shell_open(const char* path) try {
     }
 } catch (const std::bad_alloc&) {
     write_error_now("kit: no memory to open a file\n");
-}
-
-void write_error_now(const char* text) {
-    if (!text) return;
-    std::size_t left = std::strlen(text);
-    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (err && err != INVALID_HANDLE_VALUE) {
-        while (left > 0) {
-            DWORD written = 0;
-            const DWORD chunk = left > 65536 ? 65536 : static_cast<DWORD>(left);
-            if (!WriteFile(err, text, chunk, &written, nullptr) || written == 0) return;
-            text += written;
-            left -= written;
-        }
-        return;
-    }
-    // No standard error handle of the process (a windowed program): the C
-    // run-time's, in case it was redirected.
-    while (left > 0) {
-        const unsigned chunk = left > 65536 ? 65536u : static_cast<unsigned>(left);
-        const int n = _write(2, text, chunk);
-        if (n <= 0) return;
-        text += n;
-        left -= static_cast<std::size_t>(n);
-    }
 }
 
 }  // namespace kit

@@ -1,6 +1,6 @@
 // Files on Windows: paths as the system spells them, and the new file.
 #include "kit/kit.h"
-#include "kit/common/paths.h"
+#include "kit/platform.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -6,7 +6,8 @@
 // those are gone too by a Japanese face of Windows itself. In a collection
 // (.ttc) the face is the one whose own names, read from the file, answer to
 // the face asked for (font_faces.h).
-#include "kit/sdl/font_lookup.h"
+#include "kit/platform.h"
+#include "kit/sdl/text_state.h"
 #include "kit/win/font_faces.h"
 #include "kit/win/win_text.h"
 

@@ -1,7 +1,17 @@
-// The platform verbs of the Windows build (kit/sdl/platform.h). The desktop
-// services are in desktop_win.cpp, the end of the session in
-// session_end_win.cpp, the wave output in wave_out_win.cpp, the font lookup
-// in font_lookup_win.cpp, the files in files_win.cpp.
+// The platform verbs of the Windows build (kit/platform.h): start-up, the
+// title, the renderer, the frame wait and the window's handle here; and
+// elsewhere:
+//   pump_platform_events, set_console_ctrl_handler, write_error_now
+//                         session_end_win.cpp (the end of the session)
+//   message_box, choose_open_file, shell_open
+//                         desktop_win.cpp
+//   set_crash_removal, set_memory_failure_handler
+//                         crash_removal_win.cpp
+//   find_font, face_with_glyphs, release_font_lookup
+//                         font_lookup_win.cpp
+//   native_path, open_new_file, path_separators
+//                         files_win.cpp
+//   wave_out_*            wave_out_win.cpp
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 #include "kit/win/graphics_device.h"
@@ -19,7 +29,7 @@ namespace kit::sdl {
 // on a 200 % display (the picture is scaled to fit).
 void prepare_start() { SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1"); }
 
-void write_title_properties(SDL_Window*, const std::string&) {}
+void show_title(SDL_Window* window, const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); }
 
 // Under Wine, whose Direct3D is drawn with the system's OpenGL.
 bool no_graphics_device() { return win::wine_without_graphics_device(); }
@@ -60,13 +70,6 @@ SDL_Renderer* open_accelerated(SDL_Window* window, Uint32 flags) {
 
 double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
 
-// A desktop window needs nothing from the game's thread between frames.
-void hand_back_if_due() {}
-void note_progress_frame_shown() {}
-
-// The game starts no children of its own on Windows.
-void reap_children() {}
-
 }  // namespace kit::sdl
 
 namespace kit {
@@ -74,6 +77,7 @@ namespace kit {
 // The converter's plain wait: Sleep, which serves no window messages.
 void sleep_ms(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }
 
+// A desktop window needs nothing from the game's thread between frames.
 void yield_between_frames() {}
 
 // The desktop services want the window's HWND, as the owner of their

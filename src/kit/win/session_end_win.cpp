@@ -14,12 +14,17 @@
 // may be in a message box, which has its own loop).
 //
 // The game is a windowed program with no console: Ctrl+C and the console's
-// close never reach it, so no console handler is set.
+// close never reach it, so no console handler is set. Standard error is
+// written here too, with one system call where the process has one.
 #include "kit/kit.h"
 
+#include "kit/platform.h"
 #include "kit/win/windows_api.h"
 
+#include <io.h>
+
 #include <atomic>
+#include <cstring>
 
 namespace kit {
 
@@ -89,12 +94,37 @@ void set_console_ctrl_handler(int (*handler)(unsigned type)) {
     watch_session_end();
 }
 
+void write_error_now(const char* text) {
+    if (!text) return;
+    std::size_t left = std::strlen(text);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err && err != INVALID_HANDLE_VALUE) {
+        while (left > 0) {
+            DWORD written = 0;
+            const DWORD chunk = left > 65536 ? 65536 : static_cast<DWORD>(left);
+            if (!WriteFile(err, text, chunk, &written, nullptr) || written == 0) return;
+            text += written;
+            left -= written;
+        }
+        return;
+    }
+    // No standard error handle of the process (a windowed program): the C
+    // run-time's, in case it was redirected.
+    while (left > 0) {
+        const unsigned chunk = left > 65536 ? 65536u : static_cast<unsigned>(left);
+        const int n = _write(2, text, chunk);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace kit
 
-// The pump's question (kit/sdl/platform.h), answered here on Windows.
+// The pump's question (kit/platform.h), answered here on Windows.
 namespace kit::sdl {
 
-bool end_signalled() {
+bool pump_platform_events() {
     kit::watch_session_end();
     return kit::end_requested.load();
 }

@@ -1,6 +1,6 @@
 // Wave output of the Windows build, as the MP3 converter stages its decoded
 // chunks: the system's waveOut device, where Linux and the browser have the
-// device-less one of kit/posix/wave_out.cpp.
+// device-less one of kit/posix/wave_out_posix.cpp.
 //
 // kit::WaveHeader has the layout of WAVEHDR (checked below, for 32- and
 // 64-bit builds), so the game's own records go to the device as they are and

@@ -1,9 +1,11 @@
-// The Linux desktop: message boxes, the open-file dialog (zenity or kdialog),
-// opening a file with the desktop's program, and the console's Ctrl+C.
+// The Linux desktop: message boxes, the open-file dialog (zenity or kdialog)
+// and opening a file with the desktop's program (xdg-open), whose children
+// are reaped as they end (reap_openers, at every pump).
 // Helper programs are started with posix_spawnp and an argument list, never
 // through a shell, so no file name is ever parsed as a command.
 #include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
+#include "kit/linux/linux.h"
 #include "kit/sdl/sdl_state.h"
 
 #include <SDL_syswm.h>
@@ -14,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -35,7 +36,7 @@ static std::vector<pid_t>& openers() {
     return pids;
 }
 
-void reap_children() {
+void reap_openers() {
     std::erase_if(openers(), [](pid_t pid) {
         int status = 0;
         pid_t r = waitpid(pid, &status, WNOHANG);
@@ -279,82 +280,9 @@ void shell_open(const char* path) try {
         return;
     }
     openers().push_back(pid);
-    reap_children();
+    reap_openers();
 } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "kit: no memory to open %s\n", path);
 }
 
-// ------------------------------------------- Ctrl+C, SIGTERM and SIGHUP
-// Ctrl+C goes to the registered handler (the converter's, while it runs);
-// when none takes it, and for SIGTERM and SIGHUP (a logout, `kill`), the
-// game ends as it does when its window is closed: the message pump answers
-// -1, and the way out removes the temporary WAV file. A second such signal
-// before the game has seen the first ends the process at once.
-static std::atomic<int (*)(unsigned)> ctrl_handler{nullptr};
-static_assert(std::atomic<int (*)(unsigned)>::is_always_lock_free);
-static volatile std::sig_atomic_t end_requested = 0;
-static volatile std::sig_atomic_t end_seen = 0;
-
-static void on_end_signal(int sig) {
-    int saved = errno;
-    int (*handler)(unsigned) = ctrl_handler.load();
-    const unsigned event = sig == SIGINT ? CTRL_C_EVENT : CTRL_CLOSE_EVENT;
-    if (handler && handler(event) && sig == SIGINT) {
-        errno = saved;
-        return;
-    }
-    if (end_requested && !end_seen) {
-        // The game is stuck where it cannot look (a message box, say).
-        signal(sig, SIG_DFL);
-        raise(sig);
-    }
-    end_requested = 1;
-    errno = saved;
-}
-
-static void install_end_signals() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sa.sa_handler = on_end_signal;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
-}
-
 }  // namespace kit
-
-namespace kit::sdl {
-
-bool end_signalled() {
-    install_end_signals();
-    if (!end_requested) return false;
-    end_seen = 1;
-    return true;
-}
-
-}  // namespace kit::sdl
-
-namespace kit {
-
-void set_console_ctrl_handler(int (*handler)(unsigned type)) {
-    install_end_signals();
-    ctrl_handler.store(handler);
-}
-
-void write_error_now(const char* text) {
-    if (!text) return;
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t n = write(STDERR_FILENO, text, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        left -= static_cast<size_t>(n);
-    }
-}
-
-}  // namespace kit
-

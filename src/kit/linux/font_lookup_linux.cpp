@@ -1,5 +1,6 @@
 // The font lookup of the Linux build: fontconfig, Japanese preferred.
-#include "kit/sdl/font_lookup.h"
+#include "kit/platform.h"
+#include "kit/sdl/text_state.h"
 
 #include <fontconfig/fontconfig.h>
 

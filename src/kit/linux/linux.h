@@ -1,0 +1,19 @@
+// What the Linux folder's files share among themselves, below the platform
+// verbs (kit/platform.h): no verb, as no other platform needs them.
+#pragma once
+
+#include "kit/platform.h"
+
+#include <string>
+
+namespace kit::sdl {
+
+// Reaps the desktop opener's children that have ended (desktop_linux.cpp;
+// every pump asks, pump_platform_events).
+void reap_openers();
+
+// Writes the title into the window's X11 title properties in a type every
+// client reads, whatever the locale (title_x11.cpp; show_title asks).
+void write_title_properties(SDL_Window* window, const std::string& title);
+
+}  // namespace kit::sdl

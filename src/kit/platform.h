@@ -1,0 +1,99 @@
+// The platform's verbs: everything that differs between Linux, Windows and
+// the browser, a line or two each. Every platform folder defines each verb
+// in a file named alike (<concern>_linux.cpp, _win.cpp, _web.cpp), or says
+// at the head of its platform_<name>.cpp where the verb lives: kit/linux,
+// kit/win, kit/web, and kit/posix for what Linux and the browser share. A
+// build adds its folders whole (cmake/sources.cmake); nothing in kit/sdl or
+// kit/common tests for a platform. What only one platform needs is no verb:
+// it stays inside that platform's folder.
+//
+// The verbs the game calls itself are declared in kit.h; each platform
+// defines them too:
+//   sleep_ms                   the converter's plain wait (no pump)
+//   yield_between_frames       long work hands the thread back (the browser's tab)
+//   main_window                the window's handle, the owner of the desktop's dialogs
+//   native_path                a game path as the platform spells it
+//   open_new_file              a file created only where no file of that name is
+//   message_box, choose_open_file, shell_open
+//                              the desktop's message, open-file dialog and opener
+//   wave_out_open, _prepare_header, _unprepare_header, _close, _get_error_text
+//                              the wave output the converter stages through
+//   set_console_ctrl_handler   Ctrl+C and the end from outside, to the converter
+//   write_error_now            standard error, safe inside a signal's handler
+//   set_crash_removal          the game's file removed when the process crashes
+//   set_memory_failure_handler where a failed allocation can reach no caller
+//
+// The verbs below are the kit's own: kit/sdl and kit/common call them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace kit {
+
+// ---- files (kit/common/files.cpp)
+// The characters that end a folder's name in a path: "/", or "\\/" on
+// Windows.
+const char* path_separators();
+
+}  // namespace kit
+
+namespace kit::sdl {
+
+// ---- start-up and the window (kit/sdl/window.cpp)
+// Before SDL starts: the platform's hints and locale (the UTF-8 character
+// set on Linux and in the browser, the monitor's scale on Windows, the
+// kit's own hand-backs in the browser).
+void prepare_start();
+// Shows the title (UTF-8) on the window, also after the renderer has made
+// the window anew; on X11 also in title properties every client reads.
+void show_title(SDL_Window* window, const std::string& title);
+// The platform's own events, taken at every pump: true once the game has
+// been told to end from outside (Ctrl+C that no handler took, SIGTERM,
+// SIGHUP; on Windows the end of the session; never in the browser). The
+// first call sets the watch up; Linux also reaps the desktop opener's
+// children that have ended.
+bool pump_platform_events();
+
+// ---- the renderer (kit/sdl/renderer.cpp)
+// True where no graphics driver can be reached, so that any OpenGL could
+// only be a software rasteriser (Linux without /dev/dri, Wine without a
+// graphics device); the game then does not load one.
+bool no_graphics_device();
+// The renderer a player or a test named (SDL_RENDER_DRIVER), where the
+// platform takes it before its own choice (Windows); nullptr where SDL's
+// own choice takes the name.
+SDL_Renderer* open_named_renderer(SDL_Window* window, std::uint32_t flags);
+// The display's accelerated renderer, in the platform's order of choice.
+SDL_Renderer* open_accelerated(SDL_Window* window, std::uint32_t flags);
+
+// ---- the frame wait (kit/sdl/pacing.cpp)
+// Waits until the frame due at next_frame_ms (0: none due) may be shown,
+// counting the waits in frame_counters().pacing_waits; returns the time then
+// (precise_ms's clock, or the browser's animation frame time).
+double wait_for_frame(double next_frame_ms);
+
+// ---- fonts (kit/sdl/text.cpp)
+struct FontChoice {
+    std::string file;  // "" when nothing was found; UTF-8
+    int index = 0;     // the face's index in a collection (.ttc)
+    bool synthetic_bold = false;  // bold asked, regular face found: SDL_ttf emboldens
+};
+// The font for a face ("メイリオ", "HGS教科書体", "" for the default). A
+// face that is installed is used as it is; a missing one is replaced by a
+// Japanese face of its kind: mincho for textbook and mincho faces, gothic
+// for the rest (serif_like, kit/sdl/text_state.h).
+FontChoice find_font(const std::string& face, bool bold);
+// The face to draw TEXT with, given the face's CHOICE: the choice itself
+// where every face is there from the start (the desktops); in the browser,
+// whose full faces arrive after the game has started, a small face of the
+// game's own texts while the full one is on its way, or the full one after
+// waiting for it when the small one lacks a character of TEXT.
+FontChoice face_with_glyphs(const FontChoice& choice, const std::string& text);
+// Frees what the lookup holds (at shut-down).
+void release_font_lookup();
+
+}  // namespace kit::sdl

@@ -10,12 +10,11 @@
 #include <cstdlib>
 
 #include "analysis/analysis.h"
+#include "core/game_state.h"
 #include "field/ship.h"
 #include "fuzz_common.h"
 
 namespace {
-
-constexpr int CHART_START_RECORDS = 10000;
 
 bool placed_record(const Bullet& b) {
     if (b.kind < 1 || b.kind > 6 || b.initial_kind != b.kind) return false;

@@ -2,7 +2,8 @@
 // the browser, a line or two each. Every platform folder defines each verb
 // in a file named alike (<concern>_linux.cpp, _win.cpp, _web.cpp), or says
 // at the head of its platform_<name>.cpp where the verb lives: kit/linux,
-// kit/win, kit/web, and kit/posix for what Linux and the browser share. A
+// kit/win, kit/web; kit/posix for what Linux and the browser share, and
+// kit/desktop for what Linux and Windows share. A
 // build adds its folders whole (cmake/sources.cmake); nothing in kit/sdl or
 // kit/common tests for a platform. What only one platform needs is no verb:
 // it stays inside that platform's folder.

@@ -48,7 +48,6 @@ const std::string CANT_READ = "読み取れていません";
 const std::string CANT_CREATE = "ファイルをオープンできません";
 const std::string CONVERTER_CAPTION = "エラー";
 constexpr unsigned ERROR_BOX = kit::MB_OK | kit::MB_ICONERROR;
-constexpr int CHART_START_RECORDS = 10000;
 constexpr int BLOCK = BLOCK_SAMPLES;
 
 // ---- the music

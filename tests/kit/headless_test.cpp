@@ -155,3 +155,47 @@ TEST_F(HeadlessKit, RecordsWhatTheWindowWouldDraw) {
     EXPECT_EQ(f.ops[1].edge, 0u) << "a font type without an edge draws none";
     EXPECT_EQ(f.ops[2].edge, 0x123456u);
 }
+
+// The tests' wave output takes and refuses formats by the game's own rule,
+// and answers with the game's codes and texts: a converter test sees what
+// the game would.
+TEST_F(HeadlessKit, WaveOutputFollowsTheGamesFormatRule) {
+    auto pcm = [](int channels, int rate, int bits) {
+        kit::WaveFormat f{};
+        f.format_tag = 1;
+        f.channels = static_cast<std::uint16_t>(channels);
+        f.samples_per_sec = static_cast<std::uint32_t>(rate);
+        f.bits_per_sample = static_cast<std::uint16_t>(bits);
+        f.block_align = static_cast<std::uint16_t>(channels * bits / 8);
+        f.avg_bytes_per_sec = f.block_align * f.samples_per_sec;
+        return f;
+    };
+    kit::WaveFormat bad_align = pcm(2, 44100, 16);
+    bad_align.block_align = 2;
+    struct Case {
+        const char* what;
+        kit::WaveFormat format;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"16-bit stereo 44.1 kHz", pcm(2, 44100, 16), true},
+        {"24-bit 8 channels 384 kHz", pcm(8, 384000, 24), true},
+        {"nine channels", pcm(9, 44100, 16), false},
+        {"rate 0", pcm(2, 0, 16), false},
+        {"block align inconsistent", bad_align, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::intptr_t device = 77;
+        const int code = kit::wave_out_open(&device, &c.format);
+        EXPECT_EQ(code, c.accepted ? kit::WAVE_OK : kit::WAVE_BAD_FORMAT);
+        EXPECT_EQ(device != 0, c.accepted);
+        if (c.accepted) kit::wave_out_close(device);
+    }
+    char text[128] = "";
+    ASSERT_EQ(kit::wave_out_get_error_text(kit::WAVE_BAD_FORMAT, text, sizeof text), kit::WAVE_OK);
+    EXPECT_STREQ(text, "The wave format is not supported by any PCM output device.");
+    EXPECT_EQ(kit::wave_out_get_error_text(12345, text, sizeof text), kit::WAVE_BAD_ERROR_NUMBER);
+    kit::WaveHeader no_buffer{};
+    EXPECT_EQ(kit::wave_out_prepare_header(1, &no_buffer, sizeof no_buffer), kit::WAVE_INVALID_PARAM);
+}

@@ -287,7 +287,9 @@ TEST_F(Mp3ToWav, RefusedWaveOutputLeavesAHeaderOnlyWav) {
     std::string err;
     const std::string wav = convert(mp3_bytes(Mp3Spec{}), &err);
     expect_header(wav, 2, 44100, 0);
-    EXPECT_NE(err.find("lametest: init_wave_format_ex: wave_out_open: The wave format is not supported by any PCM output device.\n"), std::string::npos)
+    EXPECT_NE(err.find("lametest: init_wave_format_ex: wave_out_open: "
+                       "The wave format is not supported by any PCM output device.\n"),
+              std::string::npos)
         << err;
     EXPECT_EQ(headless::wave_out_prepared_now(), 0);
 }

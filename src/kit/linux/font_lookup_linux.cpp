@@ -171,7 +171,6 @@ FontChoice find_font(const std::string& face, bool bold) {
 }
 
 // Every face is whole on the desktop: a text never waits for its characters.
-FontChoice face_with_glyphs(const FontChoice& choice, const std::string&) { return choice; }
 
 void release_font_lookup() {
     if (fontconfig_ready && !lookup_cut_short) FcFini();

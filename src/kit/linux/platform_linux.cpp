@@ -1,15 +1,18 @@
 // The platform verbs of the Linux build (kit/platform.h): start-up, the
-// title, the renderer and the frame wait here; and elsewhere:
+// title, the graphics device and the converter's sleep here; and elsewhere:
 //   pump_platform_events, set_console_ctrl_handler, write_error_now
 //                         session_end_linux.cpp (the signals)
 //   message_box, choose_open_file, shell_open
 //                         desktop_linux.cpp (zenity or kdialog, xdg-open)
 //   set_crash_removal, set_memory_failure_handler
 //                         crash_removal_linux.cpp
-//   find_font, face_with_glyphs, release_font_lookup
+//   find_font, release_font_lookup
 //                         font_lookup_linux.cpp (fontconfig)
 //   open_named_renderer, open_accelerated, main_window
 //                         kit/posix/platform_posix.cpp (shared with the browser)
+//   wait_for_frame, yield_between_frames
+//                         kit/desktop/platform_desktop.cpp (shared with Windows)
+//   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
 //   native_path, open_new_file, path_separators
 //                         kit/posix/files_posix.cpp
 //   wave_out_*            kit/posix/wave_out_posix.cpp
@@ -45,8 +48,6 @@ bool no_graphics_device() {
     return !found;
 }
 
-double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
-
 }  // namespace kit::sdl
 
 namespace kit {
@@ -54,8 +55,5 @@ namespace kit {
 void sleep_ms(int ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
-
-// A desktop window needs nothing from the game's thread between frames.
-void yield_between_frames() {}
 
 }  // namespace kit

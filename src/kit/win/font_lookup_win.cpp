@@ -198,7 +198,6 @@ FontChoice find_font(const std::string& face_utf8, bool bold) {
 }
 
 // Every face is whole on the desktop: a text never waits for its characters.
-FontChoice face_with_glyphs(const FontChoice& choice, const std::string&) { return choice; }
 
 void release_font_lookup() {}
 

@@ -1,17 +1,20 @@
 // The platform verbs of the Windows build (kit/platform.h): start-up, the
-// title, the renderer, the frame wait and the window's handle here; and
-// elsewhere:
+// title, the renderer, the converter's sleep and the window's handle here;
+// and elsewhere:
 //   pump_platform_events, set_console_ctrl_handler, write_error_now
 //                         session_end_win.cpp (the end of the session)
 //   message_box, choose_open_file, shell_open
 //                         desktop_win.cpp
 //   set_crash_removal, set_memory_failure_handler
 //                         crash_removal_win.cpp
-//   find_font, face_with_glyphs, release_font_lookup
+//   find_font, release_font_lookup
 //                         font_lookup_win.cpp
 //   native_path, open_new_file, path_separators
 //                         files_win.cpp
 //   wave_out_*            wave_out_win.cpp
+//   wait_for_frame, yield_between_frames
+//                         kit/desktop/platform_desktop.cpp (shared with Linux)
+//   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 #include "kit/win/graphics_device.h"
@@ -68,7 +71,6 @@ SDL_Renderer* open_accelerated(SDL_Window* window, Uint32 flags) {
     return without_costly_vsync(SDL_CreateRenderer(window, -1, flags));
 }
 
-double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
 
 }  // namespace kit::sdl
 
@@ -77,8 +79,6 @@ namespace kit {
 // The converter's plain wait: Sleep, which serves no window messages.
 void sleep_ms(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }
 
-// A desktop window needs nothing from the game's thread between frames.
-void yield_between_frames() {}
 
 // The desktop services want the window's HWND, as the owner of their
 // dialogs.

@@ -1,0 +1,17 @@
+// The platform verbs Linux and Windows share (kit/platform.h): a desktop
+// window needs nothing from the game's thread between frames, and the timer
+// holds each frame to its time.
+#include "kit/kit.h"
+#include "kit/sdl/sdl_state.h"
+
+namespace kit::sdl {
+
+double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
+
+}  // namespace kit::sdl
+
+namespace kit {
+
+void yield_between_frames() {}
+
+}  // namespace kit

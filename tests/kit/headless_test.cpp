@@ -3,6 +3,7 @@
 
 #include "kit/headless/headless.h"
 #include "kit/kit.h"
+#include "support/wave_formats.h"
 #include "support/world.h"
 
 class HeadlessKit : public WorldTest {};
@@ -160,31 +161,7 @@ TEST_F(HeadlessKit, RecordsWhatTheWindowWouldDraw) {
 // and answers with the game's codes and texts: a converter test sees what
 // the game would.
 TEST_F(HeadlessKit, WaveOutputFollowsTheGamesFormatRule) {
-    auto pcm = [](int channels, int rate, int bits) {
-        kit::WaveFormat f{};
-        f.format_tag = 1;
-        f.channels = static_cast<std::uint16_t>(channels);
-        f.samples_per_sec = static_cast<std::uint32_t>(rate);
-        f.bits_per_sample = static_cast<std::uint16_t>(bits);
-        f.block_align = static_cast<std::uint16_t>(channels * bits / 8);
-        f.avg_bytes_per_sec = f.block_align * f.samples_per_sec;
-        return f;
-    };
-    kit::WaveFormat bad_align = pcm(2, 44100, 16);
-    bad_align.block_align = 2;
-    struct Case {
-        const char* what;
-        kit::WaveFormat format;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"16-bit stereo 44.1 kHz", pcm(2, 44100, 16), true},
-        {"24-bit 8 channels 384 kHz", pcm(8, 384000, 24), true},
-        {"nine channels", pcm(9, 44100, 16), false},
-        {"rate 0", pcm(2, 0, 16), false},
-        {"block align inconsistent", bad_align, false},
-    };
-    for (const Case& c : cases) {
+    for (const WaveFormatCase& c : wave_format_cases()) {
         SCOPED_TRACE(c.what);
         std::intptr_t device = 77;
         const int code = kit::wave_out_open(&device, &c.format);

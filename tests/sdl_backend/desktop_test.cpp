@@ -2,6 +2,7 @@
 // dialog (zenity, kdialog), opening the share page, message boxes; and the
 // wave-output calls and Ctrl+C, which need no window.
 #include "sdl_fixture.h"
+#include "support/wave_formats.h"
 
 #include <SDL.h>
 #include <dirent.h>
@@ -211,41 +212,8 @@ TEST_F(DesktopTest, MessageBoxWithoutADisplayGoesToStandardError) {
 
 // ------------------------------------------------------------ wave output
 
-kit::WaveFormat pcm(int channels, int rate, int bits) {
-    kit::WaveFormat f{};
-    f.format_tag = 1;
-    f.channels = static_cast<std::uint16_t>(channels);
-    f.samples_per_sec = static_cast<std::uint32_t>(rate);
-    f.bits_per_sample = static_cast<std::uint16_t>(bits);
-    f.block_align = static_cast<std::uint16_t>(channels * bits / 8);
-    f.avg_bytes_per_sec = f.samples_per_sec * f.block_align;
-    return f;
-}
-
 TEST(WaveOutTest, OpensEveryPcmFormatAndRefusesTheRest) {
-    struct Case {
-        const char* what;
-        kit::WaveFormat format;
-        bool accepted;
-    };
-    kit::WaveFormat float_format = pcm(2, 44100, 32);
-    float_format.format_tag = 3;
-    kit::WaveFormat bad_align = pcm(2, 44100, 16);
-    bad_align.block_align = 2;
-    const Case cases[] = {
-        {"16-bit stereo 44.1 kHz", pcm(2, 44100, 16), true},
-        {"16-bit mono 22.05 kHz", pcm(1, 22050, 16), true},
-        {"8-bit mono 8 kHz", pcm(1, 8000, 8), true},
-        {"24-bit 8 channels 384 kHz", pcm(8, 384000, 24), true},
-        {"float format tag", float_format, false},
-        {"no channels (no frame header parsed)", pcm(0, 0, 16), false},
-        {"nine channels", pcm(9, 44100, 16), false},
-        {"12 bits", pcm(2, 44100, 12), false},
-        {"rate 0", pcm(2, 0, 16), false},
-        {"rate too high", pcm(2, 400000, 16), false},
-        {"block align inconsistent", bad_align, false},
-    };
-    for (const Case& c : cases) {
+    for (const WaveFormatCase& c : wave_format_cases()) {
         SCOPED_TRACE(c.what);
         std::intptr_t device = 77;
         int code = kit::wave_out_open(&device, &c.format);

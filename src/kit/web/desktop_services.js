@@ -186,6 +186,61 @@ var sonabelDesktop = (function () {
     choose.focus();
   }
 
+  // ---- the offer of a new tab that the browser refused to open by itself
+  // The new tab has read the page long before then.
+  var TAB_READ_MS = 120000;
+  function forgetLater(url) { setTimeout(function () { URL.revokeObjectURL(url); }, TAB_READ_MS); }
+
+  function offerTab(url) {
+    var dialog = element('sonabel-share', 'dialog');
+    dialog.textContent = '';
+    dialog.setAttribute('aria-labelledby', 'sonabel-share-caption');
+    var caption = document.createElement('p');
+    caption.id = 'sonabel-share-caption';
+    caption.className = 'caption';
+    caption.textContent = 'シェアのページを新しいタブで開きます / The share page opens in a new tab';
+    var onKey = null;
+    var close = function () {
+      window.removeEventListener('keydown', onKey, true);
+      window.removeEventListener('keyup', onKey, true);
+      if (dialog.open) dialog.close();
+      var canvas = document.getElementById('canvas');
+      if (canvas) canvas.focus({ preventScroll: true });
+    };
+    // From the button's own click: the player's gesture.
+    var open = sheetButton('開く / Open', 'Open the share page', function () {
+      window.open(url, '_blank');
+      forgetLater(url);
+      close();
+    });
+    open.id = 'sonabel-share-open';
+    var dismiss = sheetButton('閉じる / Close', 'Close', function () {
+      URL.revokeObjectURL(url);
+      close();
+    });
+    dialog.appendChild(caption);
+    dialog.appendChild(open);
+    dialog.appendChild(dismiss);
+    dialog.addEventListener('cancel', function (e) {
+      e.preventDefault();
+      dismiss.click();
+    });
+    // The offer's keys are not the game's (as on the sheet): Return and
+    // Space click the focused button as the browser's own action.
+    onKey = function (e) {
+      if (e.key === 'F11') return;
+      e.stopImmediatePropagation();
+      if (e.type === 'keydown' && e.key === 'Escape') {
+        e.preventDefault();
+        dismiss.click();
+      }
+    };
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener('keyup', onKey, true);
+    if (typeof dialog.showModal === 'function') dialog.showModal(); else dialog.setAttribute('open', '');
+    open.focus();
+  }
+
   var module = {
     // The address of the page last opened in a new tab.
     lastOpened: null,
@@ -319,17 +374,12 @@ var sonabelDesktop = (function () {
     openInNewTab: function (bytes) {
       var blob = new Blob([bytes], { type: 'text/html;charset=utf-8' });
       var url = URL.createObjectURL(blob);
-      var tab = window.open(url, '_blank');
       this.lastOpened = url;
-      if (!tab) {
-        // A browser that refused the new tab: a link the player can follow.
-        var link = element('sonabel-opened', 'a');
-        link.href = url;
-        link.target = '_blank';
-        link.textContent = 'Twitter.html';
-      }
-      // The new tab has read it long before then.
-      setTimeout(function () { URL.revokeObjectURL(url); }, 120000);
+      // WebKit (Safari) opens a new tab only while the player's own click,
+      // key or touch is being dispatched, and the game asks for it a frame
+      // later: refused there, the page offers a button whose click opens it.
+      if (!window.open(url, '_blank')) offerTab(url);
+      else forgetLater(url);
       return url;
     },
 

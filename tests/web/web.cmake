@@ -76,3 +76,11 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   ENVIRONMENT "WEB_PAGE=${SONABEL_WEB_PAGE}"
   FIXTURES web_page web_songs
   TIMEOUT 600 LABELS e2e web PROPERTIES SKIP_RETURN_CODE 77)
+set(SONABEL_FIREFOX_RUNS
+  "firefox_full_cycle|firefox_cycle.js|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
+  "firefox_cancel_and_demo|firefox_cycle.js|cancel")
+sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
+  COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" node RUNS ${SONABEL_FIREFOX_RUNS}
+  ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"
+  FIXTURES web_page web_puppeteer web_songs
+  TIMEOUT 600 LABELS e2e web PROPERTIES SKIP_RETURN_CODE 77)

@@ -423,6 +423,24 @@ Module['onAbort'] = function () { sonabelDesktop.ended(1); };
   var isExit = function (e) { return e && e.name === 'ExitStatus'; };
   window.addEventListener('error', function (e) { if (isExit(e.error)) e.preventDefault(); });
   window.addEventListener('unhandledrejection', function (e) { if (isExit(e.reason)) e.preventDefault(); });
+  // Firefox reports a rejected promise in its console even when the page
+  // cancels the report, and the game's waits (EM_ASYNC_JS) resume it from a
+  // promise: the end that comes back through one stops there, as it does in
+  // emscripten's own timers. Any other error goes on as before.
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
+    Asyncify.handleAsync = function (startAsync) {
+      return Asyncify.handleSleep(function (wakeUp) {
+        startAsync().then(function (value) {
+          try {
+            wakeUp(value);
+          } catch (e) {
+            if (!isExit(e)) throw e;
+          }
+        });
+      });
+    };
+  });
 })();
 
 // The tab's sound starts suspended until the player does something: it is

@@ -383,8 +383,10 @@ var sonabelDesktop = (function () {
       return url;
     },
 
-    // The game is over: the page says so and offers another game.
-    ended: function (status) {
+    // The game is over: the page says so and offers another game. A game
+    // that could not go on (it could not be loaded, or it aborted) says
+    // why, and offers to load it again.
+    ended: function (status, reason) {
       var canvas = document.getElementById('canvas');
       var box = element('sonabel-ended', 'div');
       if (canvas) {
@@ -392,12 +394,20 @@ var sonabelDesktop = (function () {
         canvas.style.display = 'none';
         if (canvas.parentNode && box.parentNode !== canvas.parentNode) canvas.parentNode.insertBefore(box, canvas);
       }
+      // No "loading" left on show.
+      var loading = document.getElementById('status');
+      if (loading) loading.remove();
       box.textContent = '';
       var text = document.createElement('p');
-      text.textContent = status === 0 ? 'ゲームを終了しました。 The game has ended.'
-        : 'ゲームはエラーで終了しました。 The game ended with an error.';
       var again = document.createElement('button');
-      again.textContent = 'もう一度遊ぶ / Play again';
+      if (reason) {
+        text.textContent = 'ゲームはエラーで止まりました。 The game cannot go on: ' + reason;
+        again.textContent = 'もう一度読み込む / Try again';
+      } else {
+        text.textContent = status === 0 ? 'ゲームを終了しました。 The game has ended.'
+          : 'ゲームはエラーで終了しました。 The game ended with an error.';
+        again.textContent = 'もう一度遊ぶ / Play again';
+      }
       again.addEventListener('click', function () { window.location.reload(); });
       box.appendChild(text);
       box.appendChild(again);
@@ -411,8 +421,9 @@ var sonabelDesktop = (function () {
 })();
 
 Module['onExit'] = function (status) { sonabelDesktop.ended(status); };
-// A game that aborted (its memory gone even for its own end) is over too.
-Module['onAbort'] = function () { sonabelDesktop.ended(1); };
+// A game that could not be loaded, or that aborted (its memory gone even
+// for its own end), is over too, and the page says why.
+Module['onAbort'] = function (what) { sonabelDesktop.ended(1, String(what)); };
 
 // The game's end unwinds its stack with emscripten's ExitStatus. Where the
 // end came in a frame the game waited for (a key, a frame), nothing of

@@ -146,7 +146,6 @@ class Browser:
         content.register_script_message_handler("sonabelConsole")
         self.view = WebKit2.WebView(web_context=context, user_content_manager=content)
         settings = self.view.get_settings()
-        settings.set_enable_write_console_messages_to_stdout(True)
         settings.set_media_playback_requires_user_gesture(True)
         self.view.connect("run-file-chooser", self.on_chooser)
         self.view.connect("create", self.on_create)

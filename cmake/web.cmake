@@ -73,17 +73,19 @@ set(web_link_options
   -sEXPORTED_RUNTIME_METHODS=FS
   # SDL's sound resumes the tab's audio context at the player's first key
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json"
-  -sMINIFY_HTML=0
-  # the browser's side of the desktop services, and the fonts' download
-  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js\""
-  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js\""
-  # the tab's big files grow in place
-  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js\"")
+  -sMINIFY_HTML=0)
+# The browser's side of the desktop services (page_parts.js first: what the
+# others share), the sound's start, the fonts' download, and the tab's big
+# files growing in place.
+set(SONABEL_WEB_PRE_JS page_parts.js file_sheet.js message_dialog.js share_tab.js game_end.js
+  sound_resume.js font_files.js file_storage.js)
+list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
+foreach(script ${SONABEL_WEB_PRE_JS})
+  list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")
+endforeach()
 foreach(entry ${SONABEL_PAGE_DATA})
   list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
 endforeach()
 target_link_options(sonabel PRIVATE ${web_link_options})
-set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js" "${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js"
-  "${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js"
+set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS ${SONABEL_WEB_PRE_JS}
   "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png" "${SONABEL_WEB_TEXT_FACE}")

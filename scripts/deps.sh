@@ -34,6 +34,13 @@ windows_packages=(
 # for the page's small face of the game's own texts.
 web_packages=(
   emscripten chromium python3-fonttools
+  # the page in the other engines (tests/web/own_desktop.sh): WebKit through
+  # WebKitGTK and Python's GObject bindings (with cairo for its snapshots),
+  # Firefox; each in a window on a desktop of its own, with a window manager
+  # that gives it the focus, a session bus for GTK's file dialog and a sound
+  # server whose output goes nowhere
+  gir1.2-webkit2-4.1 python3-gi python3-gi-cairo firefox-esr openbox dbus-x11
+  pulseaudio pulseaudio-utils
 )
 # npm comes with some builds of node itself; Debian's own is the package.
 command -v npm >/dev/null || web_packages+=(npm)

@@ -83,7 +83,10 @@ cmake --build "$build" >&2
 # ---- the folder a static host serves
 rm -rf "$stage"
 mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses" "$stage/icons"
-cp "$repo/packaging/web/README.txt" "$repo/packaging/web/page_files.js" "$stage/"
+cp "$repo/packaging/web/README.txt" "$stage/"
+for script in game_start touch_controls wake_lock page_files; do
+  cp "$repo/packaging/web/$script.js" "$stage/"
+done
 cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
 # The game's WebAssembly packed too: the page unpacks it as it compiles
 # (page_files.js), so that a plain host sends a third of it.

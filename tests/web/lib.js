@@ -36,6 +36,9 @@ async function cleanUp() {
   }
 }
 
+// Something a run started, ended when the run ends (the last first).
+function cleanupLater(c) { cleanups.push(c); }
+
 function fail(text) {
   const e = new Error(text);
   e.runFailure = true;
@@ -466,7 +469,7 @@ async function checkSharePage(browser, page, share, sharePageOf, songName) {
 }
 
 module.exports = {
-  ARTIFACTS, HERE, log, fail, run, serve, launch, openGame, sleep, key, grab, keepPng, shot, waitScreen,
+  ARTIFACTS, HERE, log, fail, cleanupLater, run, serve, launch, openGame, sleep, key, grab, keepPng, shot, waitScreen,
   moveCursor, waitFor, gameEnded, readGameFile, gameFileExists, messageText, waitSheet, chooseWith,
   openAtTitle, titleToMenu, expectNoProblems, fingers, pointOf, recordGestures, expectGestures, checkSharePage,
 };

@@ -55,10 +55,33 @@ set(SONABEL_WEB_RUNS
   "offline|offline.js|${SONABEL_WEB_SONGS}/scissors.mp3"
   "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"
   "touch_portrait|touch_phone.js|portrait|$<TARGET_FILE:share_page_of>"
-  "safari_keys|safari_keys.js")
+  "safari_keys|safari_keys.js"
+  "failed_load|failed_load.js")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # One at a time: chromium and the game's frame loop want both cores.
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" COMMAND node RUNS ${SONABEL_WEB_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"
   FIXTURES web_page web_puppeteer web_songs
   TIMEOUT 600 LABELS e2e web)
+
+# The same game in the other engines, each in a real window on a desktop of
+# the run's own (own_desktop.sh: an X server, a window manager, a session
+# bus), driven by real X keys: WebKit (Safari's engine) through Debian's
+# WebKitGTK and a small program of these tests, Firefox's Gecko through
+# puppeteer's Firefox driver with the browser's own file dialog.
+set(SONABEL_WEBKIT_RUNS
+  "webkit_full_cycle|webkit_cycle.py|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
+  "webkit_cancel_and_demo|webkit_cycle.py|cancel")
+sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
+  COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" /usr/bin/python3 RUNS ${SONABEL_WEBKIT_RUNS}
+  ENVIRONMENT "WEB_PAGE=${SONABEL_WEB_PAGE}"
+  FIXTURES web_page web_songs
+  TIMEOUT 600 LABELS e2e web PROPERTIES SKIP_RETURN_CODE 77)
+set(SONABEL_FIREFOX_RUNS
+  "firefox_full_cycle|firefox_cycle.js|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
+  "firefox_cancel_and_demo|firefox_cycle.js|cancel")
+sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
+  COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" node RUNS ${SONABEL_FIREFOX_RUNS}
+  ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"
+  FIXTURES web_page web_puppeteer web_songs
+  TIMEOUT 600 LABELS e2e web PROPERTIES SKIP_RETURN_CODE 77)

@@ -2,7 +2,8 @@
 // over the game, the open-file dialog is a sheet over the game offering the
 // browser's file chooser and the demo song (the chosen file is copied into
 // the page's virtual file system and handed to the game like a desktop
-// path), and a file the game opens goes to a new tab. The browser's side of these is desktop_services.js.
+// path), and a file the game opens goes to a new tab. The browser's side of
+// these is in this folder's scripts (page_parts.js names them).
 //
 // In the browser these take the place of the Linux desktop services
 // (kit/linux/desktop_linux.cpp); kit/web is the browser build's platform
@@ -39,11 +40,12 @@ EM_JS(char*, sonabel_chosen_path, (), {
     return out;
 });
 EM_JS(void, sonabel_close_chooser, (), { sonabelDesktop.closeChooser(); });
-EM_JS(void, sonabel_sheet_key, (const char* what), { sonabelDesktop.sheetKey(UTF8ToString(what)); });
+EM_JS(void, sonabel_sheet_key, (const char* key), { sonabelDesktop.sheetKey(UTF8ToString(key)); });
 
-// A controller's presses while the page's file sheet is up move between its
-// buttons, press one, or cancel (the keyboard's keys reach the sheet as the
-// browser's own events, not through the game).
+// A controller's presses while the page's file sheet is up go to the sheet
+// by the browser's names of the keys (the keyboard's reach it as the
+// browser's own events, not through the game); what each does there is
+// file_sheet.js's.
 class SheetKeys {
 public:
     SheetKeys() {
@@ -52,7 +54,7 @@ public:
     void look() {
         for (std::size_t i = 0; i < KEYS.size(); ++i) {
             const bool now = kit::key_down(KEYS[i].key) != 0;
-            if (now && !held_[i]) sonabel_sheet_key(KEYS[i].what);
+            if (now && !held_[i]) sonabel_sheet_key(KEYS[i].name);
             held_[i] = now;
         }
     }
@@ -60,14 +62,14 @@ public:
 private:
     struct SheetKey {
         int key;
-        const char* what;
+        const char* name;  // the browser's
     };
-    static constexpr std::array<SheetKey, 6> KEYS = {{{kit::KEY_UP, "previous"},
-                                                      {kit::KEY_LEFT, "previous"},
-                                                      {kit::KEY_DOWN, "next"},
-                                                      {kit::KEY_RIGHT, "next"},
-                                                      {kit::KEY_RETURN, "press"},
-                                                      {kit::KEY_ESCAPE, "cancel"}}};
+    static constexpr std::array<SheetKey, 6> KEYS = {{{kit::KEY_UP, "ArrowUp"},
+                                                      {kit::KEY_LEFT, "ArrowLeft"},
+                                                      {kit::KEY_DOWN, "ArrowDown"},
+                                                      {kit::KEY_RIGHT, "ArrowRight"},
+                                                      {kit::KEY_RETURN, "Enter"},
+                                                      {kit::KEY_ESCAPE, "Escape"}}};
     std::array<bool, KEYS.size()> held_{};
 };
 

@@ -1,0 +1,59 @@
+// The browser's side of the game's desktop services, loaded before the game
+// (emscripten's --pre-js), one concern a file: the file sheet and the
+// browser's chooser (file_sheet.js), the message dialog
+// (message_dialog.js), a written page in a new tab (share_tab.js), the page
+// shown when the game has ended (game_end.js) and the sound's start
+// (sound_resume.js). This file holds the object the game's C++ side
+// (desktop_web.cpp) calls, and what those files share.
+//
+// The C++ side starts each service and then keeps its own frame loop
+// going, asking here on every frame whether the player has answered:
+// nothing in the game waits on the browser but for a frame.
+//
+// The page may style the elements made here by their ids: #sonabel-message
+// (a <dialog>), #sonabel-sheet (a <dialog>: the sheet offered while the
+// game asks for a file), #sonabel-share (a <dialog>: the share page offered
+// where the browser would not open it), #sonabel-ended; the chooser is an
+// <input type=file> of class sonabel-unseen.
+
+// The services the game calls, each added by its file.
+var sonabelDesktop = {};
+
+var sonabelPage = (function () {
+  'use strict';
+  return {
+    // The element of that id, made (and put in the page) when missing.
+    element: function (id, tag) {
+      var e = document.getElementById(id);
+      if (!e) {
+        e = document.createElement(tag);
+        e.id = id;
+        document.body.appendChild(e);
+      }
+      return e;
+    },
+
+    // A button of one of the page's dialogs: its label, its name to a
+    // screen reader, what its click does.
+    button: function (label, name, action) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = label;
+      b.setAttribute('aria-label', name);
+      b.addEventListener('click', action);
+      return b;
+    },
+
+    // A dialog over the game; a browser without modal dialogs shows it in
+    // the page.
+    showModal: function (dialog) {
+      if (typeof dialog.showModal === 'function') dialog.showModal(); else dialog.setAttribute('open', '');
+    },
+
+    // The game's keys go to the game again.
+    focusGame: function () {
+      var canvas = document.getElementById('canvas');
+      if (canvas) canvas.focus({ preventScroll: true });
+    }
+  };
+})();

@@ -81,12 +81,14 @@ set(web_link_options
   "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js\""
   "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js\""
   # the tab's big files grow in place
-  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js\"")
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js\""
+  # a hidden page holds the sound with the game
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/kit/web/hidden_page.js\"")
 foreach(entry ${SONABEL_PAGE_DATA})
   list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
 endforeach()
 target_link_options(sonabel PRIVATE ${web_link_options})
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/kit/web/desktop_services.js" "${CMAKE_SOURCE_DIR}/src/kit/web/font_files.js"
-  "${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js"
+  "${CMAKE_SOURCE_DIR}/src/kit/web/file_storage.js" "${CMAKE_SOURCE_DIR}/src/kit/web/hidden_page.js"
   "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png" "${SONABEL_WEB_TEXT_FACE}")

@@ -1,0 +1,167 @@
+// The play's frames in the browser, as a phone's player meets them: bench/web.sh
+// runs it after web_bench.js. Chromium in a phone's viewport (844 x 390 CSS
+// pixels at a device pixel ratio of 2, touch), its CPU throttled 1x, 4x
+// (what its presets call a mid-tier phone) and 6x (a low-end one); a loud
+// song, so the chart is dense, played on Movie (the ship is never hit, the
+// play lasts the song).
+//
+// For each rate, in a fresh browser:
+// - the time from the difficulty's Return to the first play frame (seen on
+//   screenshots every ~0.1 s: an upper bound);
+// - the game's frames over 12 s of the play, as the game's own animation
+//   frame callbacks came: median, 95th percentile, share over 25 ms; and the
+//   main thread's busy time per frame (from the game's animation frame to
+//   its next request of one).
+// Then, at 1x and 4x, a second play with every WebGL call timed (which
+// costs time of its own, so its frame times are not the ones above): the
+// busy time split into the game and the kit (the wasm, outside WebGL), the
+// WebGL calls, and of those the checks of the render target's framebuffer,
+// the synchronous round trip each switch of target costs.
+// A benchmark, not a test: it prints figures and judges nothing.
+//
+// usage: node web_frames.js LOUD_SONG.mp3 [RATES, default 1,4,6]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
+
+const [song, rateList] = process.argv.slice(2);
+const RATES = (rateList || '1,4,6').split(',').map(Number);
+const SPLIT_RATES = RATES.filter((r) => r === 1 || r === 4);
+const RECORD_MS = 12000;
+const PHONE = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
+
+// Put into the page before the game: the game's animation frames (the
+// callback's time and the request's time), and with `timeGl` every WebGL
+// call's time.
+function instrument(timeGl) {
+  const f = { on: false, frames: [], gl: 0, checks: 0, checkMs: 0, calls: 0, workStart: 0 };
+  window.sonabelFrames = f;
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = function (cb) {
+    const now = performance.now();
+    if (f.on && f.workStart) {
+      f.frames.push({ start: f.workStart, busy: now - f.workStart, gl: f.gl, checks: f.checks, checkMs: f.checkMs,
+        calls: f.calls });
+    }
+    f.gl = 0; f.checks = 0; f.checkMs = 0; f.calls = 0;
+    return raf((t) => {
+      f.workStart = performance.now();
+      cb(t);
+    });
+  };
+  if (!timeGl) return;
+  for (const ctor of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!ctor) continue;
+    const proto = ctor.prototype;
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const d = Object.getOwnPropertyDescriptor(proto, name);
+      if (!d || typeof d.value !== 'function' || name === 'constructor') continue;
+      const fn = d.value;
+      const isCheck = name === 'checkFramebufferStatus';
+      proto[name] = function () {
+        const t = performance.now();
+        try {
+          return fn.apply(this, arguments);
+        } finally {
+          const dt = performance.now() - t;
+          f.gl += dt;
+          f.calls++;
+          if (isCheck) { f.checks++; f.checkMs += dt; }
+        }
+      };
+    }
+  }
+}
+
+function quantile(sorted, q) {
+  if (!sorted.length) return NaN;
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+function median(values) { return quantile([...values].sort((a, b) => a - b), 0.5); }
+function mean(values) { return values.reduce((a, b) => a + b, 0) / Math.max(1, values.length); }
+
+// One play of the song at `rate`; returns the Return-to-play time and the
+// frames recorded.
+async function play(url, rate, timeGl, name) {
+  const browser = await w.launch();
+  try {
+    const { page, problems } = await w.openGame(browser, url, async (p) => {
+      const ua = (await p.browser().userAgent()).replace('Headless', '');
+      await p.emulate({ userAgent: `${ua} Mobile`, viewport: PHONE });
+      await p.evaluateOnNewDocument(instrument, timeGl);
+      const cdp = await p.target().createCDPSession();
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    });
+    await w.waitScreen(page, `title-${name}`, 120, 'title');
+    const f = await w.fingers(page);
+    const tapCanvas = async () => f.tap(...(await w.pointOf(page, '#canvas', 0.5, 0.6)));
+    await tapCanvas();
+    await w.waitScreen(page, `menu-${name}`, 30, 'menu');
+    await w.chooseWith(page, song, tapCanvas, async () => f.tap(...(await w.pointOf(page, '#sonabel-sheet-choose'))));
+    await w.waitScreen(page, `difficulty-${name}`, 60, 'difficulty', '0');
+    const returned = Date.now();
+    await tapCanvas();
+    await w.waitScreen(page, `play-${name}`, 300, 'play');
+    const toPlay = (Date.now() - returned) / 1000;
+    // A second into the play, then 12 s without screenshots.
+    await w.sleep(1000);
+    await page.evaluate(() => { window.sonabelFrames.frames = []; window.sonabelFrames.on = true; });
+    await w.sleep(RECORD_MS);
+    const frames = await page.evaluate(() => { window.sonabelFrames.on = false; return window.sonabelFrames.frames; });
+    await w.waitScreen(page, `still-play-${name}`, 30, 'play');
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height];
+    });
+    w.expectNoProblems(problems);
+    return { toPlay, frames, canvas };
+  } finally {
+    await browser.close();
+  }
+}
+
+function frameTable(frames) {
+  const periods = [];
+  for (let i = 1; i < frames.length; i++) periods.push(frames[i].start - frames[i - 1].start);
+  const sorted = [...periods].sort((a, b) => a - b);
+  return {
+    count: frames.length,
+    median: quantile(sorted, 0.5),
+    p95: quantile(sorted, 0.95),
+    over25: periods.filter((p) => p > 25).length / Math.max(1, periods.length),
+    busy: median(frames.map((x) => x.busy)),
+  };
+}
+
+w.run(async () => {
+  if (!song || !fs.existsSync(song)) w.fail(`no song "${song}"`);
+  const { url } = await w.serve();
+  const lines = [];
+  const table = ['| CPU | Return to play | median frame | 95th percentile | frames over 25 ms | busy per frame (median) |',
+    '|---|---|---|---|---|---|'];
+  for (const rate of RATES) {
+    const r = await play(url, rate, false, `${rate}x`);
+    const t = frameTable(r.frames);
+    table.push(`| ${rate}x | ${r.toPlay.toFixed(2)} s | ${t.median.toFixed(1)} ms (${(1000 / t.median).toFixed(0)} fps) | ` +
+      `${t.p95.toFixed(1)} ms | ${(100 * t.over25).toFixed(0)} % | ${t.busy.toFixed(1)} ms |`);
+    w.log(table[table.length - 1]);
+    if (rate === RATES[0]) lines.push(`canvas backing ${r.canvas[0]} x ${r.canvas[1]}`);
+  }
+  lines.push(...table);
+  const split = ['', 'where the busy time of a frame goes (every WebGL call timed; medians of 12 s):',
+    '| CPU | busy | game and kit (wasm, JS) | WebGL calls | calls a frame | framebuffer checks a frame | their time |',
+    '|---|---|---|---|---|---|---|'];
+  for (const rate of SPLIT_RATES) {
+    const r = await play(url, rate, true, `${rate}x-split`);
+    const fr = r.frames;
+    split.push(`| ${rate}x | ${median(fr.map((x) => x.busy)).toFixed(2)} ms | ` +
+      `${median(fr.map((x) => x.busy - x.gl)).toFixed(2)} ms | ${median(fr.map((x) => x.gl)).toFixed(2)} ms | ` +
+      `${mean(fr.map((x) => x.calls)).toFixed(0)} | ${mean(fr.map((x) => x.checks)).toFixed(1)} | ` +
+      `${mean(fr.map((x) => x.checkMs)).toFixed(2)} ms |`);
+    w.log(split[split.length - 1]);
+  }
+  lines.push(...split);
+  process.stdout.write(`\n${lines.join('\n')}\n`);
+  fs.writeFileSync(path.join(w.ARTIFACTS, 'frames.txt'), `${lines.join('\n')}\n`);
+});

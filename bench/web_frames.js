@@ -29,7 +29,9 @@ const [song, rateList] = process.argv.slice(2);
 const RATES = (rateList || '1,4,6').split(',').map(Number);
 const SPLIT_RATES = RATES.filter((r) => r === 1 || r === 4);
 const RECORD_MS = 12000;
-const PHONE = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
+// FRAMES_DPR: another device pixel ratio, to see what the canvas's size costs
+const PHONE = { width: 844, height: 390, isMobile: true, hasTouch: true,
+  deviceScaleFactor: Number(process.env.FRAMES_DPR || 2), isLandscape: true };
 
 // Put into the page before the game: the game's animation frames (the
 // callback's time and the request's time), and with `timeGl` every WebGL
@@ -83,7 +85,7 @@ function mean(values) { return values.reduce((a, b) => a + b, 0) / Math.max(1, v
 
 // One play of the song at `rate`; returns the Return-to-play time and the
 // frames recorded.
-async function play(url, rate, timeGl, name) {
+async function play(url, rate, timeGl, name, traced = false) {
   const browser = await w.launch();
   try {
     const { page, problems } = await w.openGame(browser, url, async (p) => {
@@ -106,19 +108,74 @@ async function play(url, rate, timeGl, name) {
     const toPlay = (Date.now() - returned) / 1000;
     // A second into the play, then 12 s without screenshots.
     await w.sleep(1000);
+    if (traced) await page.tracing.start({ categories: TRACE_CATEGORIES });
     await page.evaluate(() => { window.sonabelFrames.frames = []; window.sonabelFrames.on = true; });
-    await w.sleep(RECORD_MS);
+    await w.sleep(traced ? TRACE_MS : RECORD_MS);
     const frames = await page.evaluate(() => { window.sonabelFrames.on = false; return window.sonabelFrames.frames; });
+    const trace = traced ? JSON.parse((await page.tracing.stop()).toString('utf8')) : null;
+    if (trace) fs.writeFileSync(path.join(w.ARTIFACTS, `trace-${name}.json`), JSON.stringify(trace));
     await w.waitScreen(page, `still-play-${name}`, 30, 'play');
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       return [c.width, c.height];
     });
     w.expectNoProblems(problems);
-    return { toPlay, frames, canvas };
+    return { toPlay, frames, canvas, trace };
   } finally {
     await browser.close();
   }
+}
+
+const TRACE_MS = 4000;
+const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink', 'cc', 'gpu',
+  'v8', 'disabled-by-default-devtools.timeline.frame'];
+
+// The renderer's main thread over the traced seconds: its time in the
+// outermost events, by name, per frame of the game; and the time it was
+// busy at all.
+function mainThreadSplit(trace, frames) {
+  const events = trace.traceEvents || trace;
+  const names = new Map();
+  for (const e of events) {
+    if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  }
+  // the game's main thread: the one with the most time in FunctionCall
+  const busyOf = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || names.get(`${e.pid}:${e.tid}`) !== 'CrRendererMain') continue;
+    busyOf.set(`${e.pid}:${e.tid}`, (busyOf.get(`${e.pid}:${e.tid}`) || 0) + (e.dur || 0));
+  }
+  const main = [...busyOf.entries()].sort((a, b) => b[1] - a[1])[0];
+  if (!main) return [];
+  const list = events.filter((e) => e.ph === 'X' && `${e.pid}:${e.tid}` === main[0] && e.dur > 0)
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  // outermost events only, and the names of those directly inside
+  // RunTask (the task's kind)
+  const byName = new Map();
+  let end = -1;
+  let busy = 0;
+  const first = list.length ? list[0].ts : 0;
+  const last = list.length ? list[list.length - 1].ts : 0;
+  for (let i = 0; i < list.length; i++) {
+    const e = list[i];
+    if (e.ts < end) continue;
+    end = e.ts + e.dur;
+    busy += e.dur;
+    // what this task held: its children one level down
+    const inner = new Map();
+    for (let j = i + 1; j < list.length && list[j].ts < end; j++) {
+      const c = list[j];
+      inner.set(c.name, (inner.get(c.name) || 0) + c.dur);
+    }
+    for (const [n, d] of inner) byName.set(n, (byName.get(n) || 0) + d);
+  }
+  const count = Math.max(1, frames.length);
+  const span = (last - first) / 1000;
+  const rows = [...byName.entries()].sort((a, b) => b[1] - a[1]).slice(0, 14)
+    .map(([n, d]) => `  ${n}: ${(d / 1000 / count).toFixed(2)} ms a frame`);
+  return [`main thread busy ${(busy / 1000 / count).toFixed(2)} ms a game frame ` +
+    `(${(100 * busy / 1000 / Math.max(1, span)).toFixed(0)} % of ${span.toFixed(0)} ms; ${frames.length} frames); ` +
+    'inside its tasks (nested events counted in each of their parents):', ...rows];
 }
 
 function frameTable(frames) {
@@ -138,9 +195,17 @@ w.run(async () => {
   if (!song || !fs.existsSync(song)) w.fail(`no song "${song}"`);
   const { url } = await w.serve();
   const lines = [];
+  const phases = (process.env.FRAMES_PHASES || 'frames,split,trace').split(',');
+  if (phases.includes('trace')) {
+    for (const rate of SPLIT_RATES) {
+      const r = await play(url, rate, false, `${rate}x-traced`, true);
+      lines.push(`${rate}x, the browser's trace of ${TRACE_MS / 1000} s of the play:`, ...mainThreadSplit(r.trace, r.frames));
+      w.log(lines.join('\n'));
+    }
+  }
   const table = ['| CPU | Return to play | median frame | 95th percentile | frames over 25 ms | busy per frame (median) |',
     '|---|---|---|---|---|---|'];
-  for (const rate of RATES) {
+  for (const rate of phases.includes('frames') ? RATES : []) {
     const r = await play(url, rate, false, `${rate}x`);
     const t = frameTable(r.frames);
     table.push(`| ${rate}x | ${r.toPlay.toFixed(2)} s | ${t.median.toFixed(1)} ms (${(1000 / t.median).toFixed(0)} fps) | ` +
@@ -148,11 +213,11 @@ w.run(async () => {
     w.log(table[table.length - 1]);
     if (rate === RATES[0]) lines.push(`canvas backing ${r.canvas[0]} x ${r.canvas[1]}`);
   }
-  lines.push(...table);
+  if (phases.includes('frames')) lines.push(...table);
   const split = ['', 'where the busy time of a frame goes (every WebGL call timed; medians of 12 s):',
     '| CPU | busy | game and kit (wasm, JS) | WebGL calls | calls a frame | framebuffer checks a frame | their time |',
     '|---|---|---|---|---|---|---|'];
-  for (const rate of SPLIT_RATES) {
+  for (const rate of phases.includes('split') ? SPLIT_RATES : []) {
     const r = await play(url, rate, true, `${rate}x-split`);
     const fr = r.frames;
     split.push(`| ${rate}x | ${median(fr.map((x) => x.busy)).toFixed(2)} ms | ` +
@@ -161,7 +226,7 @@ w.run(async () => {
       `${mean(fr.map((x) => x.checkMs)).toFixed(2)} ms |`);
     w.log(split[split.length - 1]);
   }
-  lines.push(...split);
+  if (phases.includes('split')) lines.push(...split);
   process.stdout.write(`\n${lines.join('\n')}\n`);
   fs.writeFileSync(path.join(w.ARTIFACTS, 'frames.txt'), `${lines.join('\n')}\n`);
 });

@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
     game.play_clock = 30.0f;  // well into the chart: many bullets on the field
 
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(SDL_GetRenderer(reinterpret_cast<SDL_Window*>(kit::main_window())), &info);
+    // the game's window is SDL's first (main_window is the native handle on
+    // Windows)
+    SDL_GetRendererInfo(SDL_GetRenderer(SDL_GetWindowFromID(1)), &info);
     std::vector<double> periods;
     kit::present();
     const double cpu0 = cpu_seconds();

@@ -178,6 +178,54 @@ function mainThreadSplit(trace, frames) {
     'inside its tasks (nested events counted in each of their parents):', ...rows];
 }
 
+// A cold first visit over the emulated 10 Mbit/s, 40 ms link at `rate`:
+// seconds from navigation to the title picture; with `traced`, the main
+// thread's time by the kinds of its work until then.
+async function titleTime(url, rate, traced) {
+  const browser = await w.launch();
+  try {
+    const page = await browser.newPage();
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.emulate({ userAgent: `${(await browser.userAgent()).replace('Headless', '')} Mobile`, viewport: PHONE });
+    await page.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 40 });
+    if (traced) await page.tracing.start({ categories: TRACE_CATEGORIES });
+    const navigated = Date.now();
+    await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+    await w.waitScreen(page, `title-load-${rate}x`, 120, 'title');
+    const seconds = (Date.now() - navigated) / 1000;
+    if (!traced) return { seconds };
+    const trace = JSON.parse((await page.tracing.stop()).toString('utf8'));
+    return { seconds, split: workBefore(trace) };
+  } finally {
+    await browser.close();
+  }
+}
+
+// The renderer's main thread until the end of a trace: its busy time and the
+// kinds of work inside its tasks (nested ones counted in their parents too).
+function workBefore(trace) {
+  const events = trace.traceEvents || trace;
+  const names = new Map();
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  const busyOf = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || names.get(`${e.pid}:${e.tid}`) !== 'CrRendererMain') continue;
+    busyOf.set(`${e.pid}:${e.tid}`, (busyOf.get(`${e.pid}:${e.tid}`) || 0) + (e.dur || 0));
+  }
+  const main = [...busyOf.entries()].sort((a, b) => b[1] - a[1])[0];
+  if (!main) return [];
+  const byName = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || `${e.pid}:${e.tid}` !== main[0] || !(e.dur > 0)) continue;
+    byName.set(e.name, (byName.get(e.name) || 0) + e.dur);
+  }
+  return [...byName.entries()].sort((a, b) => b[1] - a[1]).slice(0, 16)
+    .map(([n, d]) => `  ${n}: ${(d / 1e6).toFixed(2)} s`);
+}
+
 function frameTable(frames) {
   const periods = [];
   for (let i = 1; i < frames.length; i++) periods.push(frames[i].start - frames[i - 1].start);
@@ -195,7 +243,18 @@ w.run(async () => {
   if (!song || !fs.existsSync(song)) w.fail(`no song "${song}"`);
   const { url } = await w.serve();
   const lines = [];
-  const phases = (process.env.FRAMES_PHASES || 'frames,split,trace').split(',');
+  const phases = (process.env.FRAMES_PHASES || 'title,frames,split,trace').split(',');
+  if (phases.includes('title')) {
+    for (const rate of SPLIT_RATES) {
+      const times = [];
+      for (let i = 0; i < 3; i++) times.push((await titleTime(url, rate, false)).seconds);
+      lines.push(`the title at ${rate}x over 10 Mbit/s, 40 ms, cold (three visits): ${times.map((t) => t.toFixed(2)).join(', ')} s`);
+      w.log(lines[lines.length - 1]);
+    }
+    const traced = await titleTime(url, 4, true);
+    lines.push(`the title at 4x, traced (${traced.seconds.toFixed(2)} s): the main thread's work until the title:`, ...traced.split);
+    w.log(lines.join('\n'));
+  }
   if (phases.includes('trace')) {
     for (const rate of SPLIT_RATES) {
       const r = await play(url, rate, false, `${rate}x-traced`, true);

@@ -44,14 +44,14 @@ export DISPLAY=":$(head -n 1 "$work/display" | tr -dc 0-9)"
 # The program beside the pictures and fonts of the zip's folder.
 game=$work/game
 mkdir -p "$game/fonts"
-cp "$build/run/bench_play_window.exe" "$game/"
+cp "$build/run/bench_play_window.exe" "$build/run/libmp3lame-0.dll" "$build"/package/sonabel-1.3-win64/*.wav "$game/"
 cp -r "$build"/package/sonabel-1.3-win64/Resorce "$game/"
 cp /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf /usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf "$game/fonts/"
 cd "$game"
 for label in default direct3d11 direct3d software; do
   for _ in $(seq "$runs"); do
-    line=$(SDL_RENDER_DRIVER=${label#default} wine bench_play_window.exe 2>>"$work/play.err" | tail -n 1 | tr -d '\r') ||
+    SDL_RENDER_DRIVER=${label#default} wine bench_play_window.exe >"$work/play.out" 2>>"$work/play.err" ||
       fail "the play in the window failed ($label): $(tail -n 5 "$work/play.err")"
-    echo "$label: $line"
+    echo "$label: $(tail -n 1 "$work/play.out" | tr -d '\r')"
   done
 done

@@ -12,7 +12,8 @@ const w = require('./lib');
 
 const AWAY_MS = 6000;
 
-// The game's animation frames so far, and the sound's context.
+// The game's frames so far (each frame's wait asks for an animation frame),
+// and the sound's context.
 function gameState(page) {
   return page.evaluate(() => {
     const c = Module.SDL2 && Module.SDL2.audioContext;
@@ -29,7 +30,7 @@ w.run(async () => {
     prepare: (p) => p.evaluateOnNewDocument(() => {
       window.gameFrames = 0;
       const raf = window.requestAnimationFrame.bind(window);
-      window.requestAnimationFrame = (cb) => raf((t) => { window.gameFrames++; cb(t); });
+      window.requestAnimationFrame = (cb) => { window.gameFrames++; return raf(cb); };
     }),
   });
   await w.titleToMenu(page);
@@ -49,9 +50,9 @@ w.run(async () => {
   const away = await gameState(page);
   const moved = away.clock - hiddenAt.clock;
   w.log(`hidden ${AWAY_MS / 1000} s: the sound's clock moved ${moved.toFixed(3)} s (${away.sound}), ` +
-    `the game drew ${away.frames - hiddenAt.frames} frames`);
+    `the game went through ${away.frames - hiddenAt.frames} frames`);
   if (moved > 0.25) w.fail(`the sound's clock moved ${moved.toFixed(3)} s while the page was hidden`);
-  if (away.frames - hiddenAt.frames > 2) w.fail(`the game drew ${away.frames - hiddenAt.frames} frames while hidden`);
+  if (away.frames - hiddenAt.frames > 1) w.fail(`the game drew ${away.frames - hiddenAt.frames} frames while hidden`);
 
   await page.bringToFront();
   await other.close();

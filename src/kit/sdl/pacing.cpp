@@ -49,13 +49,17 @@ SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale) {
 static void show_in_window(SDL_Texture* picture) {
     Video& v = video();
     SDL_SetRenderTarget(v.renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(v.renderer);
     int out_w = SCREEN_W, out_h = SCREEN_H;
     SDL_GetRendererOutputSize(v.renderer, &out_w, &out_h);
     bool whole = true;
     SDL_Rect dst = picture_rect(out_w, out_h, &whole);
+    // Black around the picture; a picture that fills the window (the page's
+    // canvas is the picture's own size) covers every pixel by itself.
+    if (dst.x > 0 || dst.y > 0 || dst.w < out_w || dst.h < out_h) {
+        SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(v.renderer);
+    }
     const SDL_ScaleMode mode = whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode now = mode;
     if (SDL_GetTextureScaleMode(picture, &now) != 0 || now != mode) SDL_SetTextureScaleMode(picture, mode);

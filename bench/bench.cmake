@@ -35,3 +35,9 @@ add_executable(bench_prepare_headless "${CMAKE_CURRENT_LIST_DIR}/prepare_headles
 target_include_directories(bench_prepare_headless PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(bench_prepare_headless PRIVATE sonabel_core kit_headless)
 add_dependencies(bench_prepare_window bench_prepare_headless)
+
+# A play frame's cost in the real SDL window (run from the run folder, under
+# Xvfb without a desktop; the Windows build under Wine).
+add_executable(bench_play_window "${CMAKE_CURRENT_LIST_DIR}/play_window.cpp")
+target_include_directories(bench_play_window PRIVATE src "${CMAKE_CURRENT_LIST_DIR}")
+target_link_libraries(bench_play_window PRIVATE sonabel_core kit_sdl)

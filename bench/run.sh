@@ -22,7 +22,7 @@ for source in "$root"/bench/*_bench.cpp; do
   name="$(basename "$source" .cpp)"
   programs+=("bench_${name%_bench}")
 done
-cmake --build "$build" --target "${programs[@]}" bench_analysis_memory bench_prepare_window bench_prepare_headless \
+cmake --build "$build" --target "${programs[@]}" bench_analysis_memory bench_prepare_window bench_prepare_headless bench_play_window \
   -- -j"${SONABEL_BENCH_JOBS:-2}"
 
 command -v lame >/dev/null || echo "note: no \`lame\` command (scripts/deps.sh test installs it); its figure is skipped" >&2
@@ -49,5 +49,13 @@ elif command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "${window[@]}" || status=1
 else
   echo "note: no DISPLAY and no xvfb-run (scripts/deps.sh test installs it); skipped" >&2
+fi
+
+echo
+echo "== bench_play_window (a play frame's cost in the real window)"
+if [ -n "${DISPLAY:-}" ]; then
+  (cd "$build/run" && ../bench_play_window) || status=1
+elif command -v xvfb-run >/dev/null; then
+  (cd "$build/run" && xvfb-run -a -s "-screen 0 1280x1024x24" ../bench_play_window) || status=1
 fi
 exit "$status"

@@ -10,7 +10,11 @@
 #   link with a cold cache, from a compressing and a plain host, and the
 #   bytes before the title;
 # - the tab's peak memory while a one-, five- and ten-minute MP3 is
-#   converted, analysed and played.
+#   converted, analysed and played;
+# - the play's frames in a phone's viewport with the CPU throttled 1x, 4x
+#   and 6x, a loud three-minute MP3 on Movie: frame times, the main thread's
+#   time per frame and where it goes, Return to the first play frame, and
+#   the title over the 10 Mbit/s link at 1x and 4x (web_frames.js).
 # A benchmark, not a test: it prints figures and judges nothing.
 #
 #   bench/web.sh
@@ -46,6 +50,12 @@ if [ ! -f "$work/five_minutes.mp3" ]; then
   python3 "$root/tests/web/repeat_song.py" "$build/run/songs/demo_song.wav" "$work/five_minutes.wav" 300
   lame --quiet -V 2 "$work/five_minutes.wav" "$work/five_minutes.mp3"
 fi
+# a loud tune, so that the chart is dense
+if [ ! -f "$work/loud_three_minutes.mp3" ]; then
+  python3 "$root/tests/e2e/make_song.py" "$work/loud_three_minutes.wav" --kind tune --seconds 180
+  lame --quiet -V 2 "$work/loud_three_minutes.wav" "$work/loud_three_minutes.mp3"
+  rm "$work/loud_three_minutes.wav"
+fi
 for minutes in 1 10; do
   if [ ! -f "$work/minutes_$minutes.mp3" ]; then
     python3 "$root/tests/web/repeat_song.py" "$build/run/songs/demo_song.wav" "$work/minutes_$minutes.wav" $((minutes * 60))
@@ -80,3 +90,5 @@ decode=$(best_of_three lame_decode)
 NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_bench E2E_ARTIFACTS="$work" \
   node "$root/bench/web_bench.js" "$work/five_minutes.wav" "$work/five_minutes.mp3" "$native" "$decode" \
   "$work/minutes_1.mp3" "$work/minutes_10.mp3"
+NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_frames E2E_ARTIFACTS="$work" \
+  node "$root/bench/web_frames.js" "$work/loud_three_minutes.mp3"

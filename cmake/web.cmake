@@ -76,9 +76,9 @@ set(web_link_options
   -sMINIFY_HTML=0)
 # The browser's side of the desktop services (page_parts.js first: what the
 # others share), the sound's start, the fonts' download, and the tab's big
-# files growing in place.
+# files growing in place, and a hidden page holding the sound with the game.
 set(SONABEL_WEB_PRE_JS page_parts.js file_sheet.js message_dialog.js share_tab.js game_end.js
-  sound_resume.js font_files.js file_storage.js)
+  sound_resume.js font_files.js file_storage.js hidden_page.js)
 list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
 foreach(script ${SONABEL_WEB_PRE_JS})
   list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")

@@ -105,6 +105,48 @@ TEST_F(WindowTest, ProgressFramesSkipThePacingAndTheNewestIsShown) {
     EXPECT_GT(kit::sdl_test::frame_counts().pacing_waits, later.pacing_waits);
 }
 
+// A present leaves the frame it showed in the back buffer: drawing on
+// without a clear adds to it (each kind of drawing), and the window keeps
+// the frame shown until the next present, whatever is drawn meanwhile; a
+// clear starts afresh. Frames of one colour each, one after another, so a
+// buffer a frame or two behind shows a wrong colour.
+TEST_F(WindowTest, TheBackBufferKeepsTheLastPresentedFrame) {
+    const std::uint32_t red = kit::pack_color(255, 0, 0), green = kit::pack_color(0, 255, 0),
+                        blue = kit::pack_color(0, 0, 255);
+    auto front_at = [](int x, int y) {
+        std::vector<std::uint32_t> f = kit::sdl_test::read_front_buffer();
+        return f.size() == 640u * 480u ? rgb_of(f[y * 640 + x]) : Rgb{-1, -1, -1};
+    };
+    for (int round = 0; round < 3; ++round) {  // both targets in either place
+        SCOPED_TRACE(round);
+        kit::clear_screen();
+        kit::draw_box(0, 0, 640, 480, round % 2 ? blue : red, true);
+        kit::present();
+        kit::clear_screen();
+        kit::draw_box(0, 0, 640, 480, green, true);
+        kit::present();
+        // no clear: a box, then a text, on top of the green frame
+        kit::draw_box(0, 0, 100, 100, blue, true);
+        // drawing does not reach the window before a present
+        EXPECT_RGB_NEAR(front_at(50, 50), 0, 255, 0, 0);
+        EXPECT_RGB_NEAR(pixel(50, 50), 0, 0, 255, 0);
+        EXPECT_RGB_NEAR(pixel(320, 240), 0, 255, 0, 0);  // the frame presented last
+        kit::present();
+        EXPECT_RGB_NEAR(front_at(50, 50), 0, 0, 255, 0);
+        EXPECT_RGB_NEAR(front_at(320, 240), 0, 255, 0, 0);
+        kit::draw_text(300, 300, "A", red, 0);
+        EXPECT_RGB_NEAR(pixel(50, 50), 0, 0, 255, 0);
+        EXPECT_RGB_NEAR(pixel(320, 240), 0, 255, 0, 0);
+        kit::present();
+        EXPECT_RGB_NEAR(front_at(600, 400), 0, 255, 0, 0);
+        // a clear: nothing of the old frames
+        kit::clear_screen();
+        EXPECT_RGB_NEAR(pixel(320, 240), 0, 0, 0, 0);
+        kit::present();
+        EXPECT_RGB_NEAR(front_at(320, 240), 0, 0, 0, 0);
+    }
+}
+
 TEST_F(WindowTest, WaitsAndTheClock) {
     int t0 = kit::clock_ms();
     EXPECT_EQ(kit::wait_ms(50), 0);

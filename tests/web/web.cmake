@@ -56,7 +56,9 @@ set(SONABEL_WEB_RUNS
   "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"
   "touch_portrait|touch_phone.js|portrait|$<TARGET_FILE:share_page_of>"
   "safari_keys|safari_keys.js"
-  "failed_load|failed_load.js")
+  "failed_load|failed_load.js"
+  "throttled_play|throttled_play.js"
+  "hidden_page|hidden_page.js")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # One at a time: chromium and the game's frame loop want both cores.
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" COMMAND node RUNS ${SONABEL_WEB_RUNS}

@@ -147,6 +147,7 @@ void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transp
     auto it = images().find(image);
     if (!v.initialised || it == images().end()) return;
     const Image& img = it->second;
+    bring_back_up_to_date();
     SDL_Texture* texture = (!transparent && img.opaque) ? img.opaque : img.texture;
     apply_texture_state(texture, transparent);
     // Corners given the other way round mirror the picture.
@@ -178,6 +179,7 @@ void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) 
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     if (!rules::has_area(x1, y1, x2, y2)) return;
+    bring_back_up_to_date();
     const DrawState& s = draw_state();
     int r = static_cast<int>((color >> 16) & 0xFF) * s.bright_r / 255;
     int g = static_cast<int>((color >> 8) & 0xFF) * s.bright_g / 255;

@@ -1,5 +1,6 @@
 // Showing frames and holding the game to its pace: present shows the back
-// buffer, scaled and letterboxed into the window, paced to the display's
+// buffer, scaled and letterboxed into the window (the two targets then trade
+// places, see sdl_state.h), paced to the display's
 // vsync and never faster than 60 frames a second (the play clock and the
 // screens rely on it); waits and the game's clock.
 #include "kit/kit.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kit::sdl {
 
@@ -41,32 +43,56 @@ SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale) {
     return r;
 }
 
-void show_front() {
+// Shows a 640 x 480 target in the window, scaled and letterboxed. Only the
+// window (the default framebuffer) becomes the target here; the caller
+// selects the drawing target again, the one switch to a texture per frame.
+static void show_in_window(SDL_Texture* picture) {
     Video& v = video();
     SDL_SetRenderTarget(v.renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(v.renderer);
     int out_w = SCREEN_W, out_h = SCREEN_H;
     SDL_GetRendererOutputSize(v.renderer, &out_w, &out_h);
     bool whole = true;
     SDL_Rect dst = picture_rect(out_w, out_h, &whole);
-    SDL_SetTextureScaleMode(v.front, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopy(v.renderer, v.front, nullptr, &dst);
+    // Black around the picture; a picture that fills the window (the page's
+    // canvas is the picture's own size) covers every pixel by itself.
+    if (dst.x > 0 || dst.y > 0 || dst.w < out_w || dst.h < out_h) {
+        SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(v.renderer);
+    }
+    const SDL_ScaleMode mode = whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = mode;
+    if (SDL_GetTextureScaleMode(picture, &now) != 0 || now != mode) SDL_SetTextureScaleMode(picture, mode);
+    SDL_RenderCopy(v.renderer, picture, nullptr, &dst);
     SDL_RenderPresent(v.renderer);
-    SDL_SetRenderTarget(v.renderer, v.back);
     v.last_show_ms = precise_ms();
     FrameCounters& c = frame_counters();
     c.shown_last = c.given.load();
     ++c.shown;
 }
 
-void copy_back_to_front() {
+void show_front() {
     Video& v = video();
-    SDL_SetRenderTarget(v.renderer, v.front);
-    SDL_RenderCopy(v.renderer, v.back, nullptr, nullptr);
+    show_in_window(v.front);
     SDL_SetRenderTarget(v.renderer, v.back);
 }
+
+void show_back() {
+    Video& v = video();
+    show_in_window(v.back);
+    std::swap(v.front, v.back);
+    SDL_SetRenderTarget(v.renderer, v.back);
+    v.back_behind = true;
+}
+
+void bring_back_up_to_date() {
+    Video& v = video();
+    if (!v.back_behind) return;
+    v.back_behind = false;
+    SDL_RenderCopy(v.renderer, v.front, nullptr, nullptr);
+}
+
+void drawing_covers_back() { video().back_behind = false; }
 
 void refresh_window() {
     if (video().initialised) show_front();
@@ -98,8 +124,7 @@ int present() {
     resume_vsync();
     ++frame_counters().given;
     stop_recording();
-    copy_back_to_front();
-    show_front();
+    show_back();
 
     // Never faster than 60 frames a second: the platform waits for the
     // frame's time (the desktops by the timer, the browser for its animation

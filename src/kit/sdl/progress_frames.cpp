@@ -54,8 +54,7 @@ void show_pending_when_due() {
     Video& v = video();
     if (!v.initialised || !v.frame_pending || precise_ms() - v.last_show_ms < v.display_period_ms) return;
     draw_recorded(v.recorded_presented);
-    copy_back_to_front();
-    show_front();
+    show_back();
     v.frame_pending = false;
     ++frame_counters().progress_shown;
 }

@@ -22,11 +22,20 @@ constexpr int SCREEN_H = 480;
 struct Video {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    // The game draws into `back`; present copies it to `front` (the last
-    // shown frame, for redraws while the game itself is not presenting) and
-    // `front` to the window, scaled and letterboxed.
+    // The game draws into `back`; present shows it in the window, scaled and
+    // letterboxed, and the two trade places: `front` is the frame last shown
+    // (for a window uncovered or resized, and for the redraws while the
+    // game waits on a file dialog, whose frame loop had already cleared the
+    // back buffer), and the next frame is drawn into the other one. So a
+    // frame costs one switch of target to a texture (in the browser a
+    // synchronous round trip to the GPU) and one copy, not three and two.
     SDL_Texture* back = nullptr;
     SDL_Texture* front = nullptr;
+    // The back buffer still holds the frame before the one shown: a drawing
+    // that comes before any clear first copies `front` into it, so the back
+    // buffer keeps the last presented frame as the kit's contract has it
+    // (every screen of the game clears first, so this never copies there).
+    bool back_behind = false;
     bool initialised = false;
     bool closed = false;  // window closed: pump answers -1 from now on
     bool vsync = false;
@@ -72,11 +81,17 @@ double wait_by_timer(double next_frame_ms);
 // Where the 640 x 480 picture goes in a window (or screen) of this size;
 // *whole_scale when it is a sharp whole-number scale.
 SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale);
-// Copies `front` to the window and shows it; the back buffer stays the
-// drawing target afterwards.
+// Shows `front` (the frame last shown) in the window again; the back buffer
+// stays the drawing target.
 void show_front();
-// The back buffer becomes the frame to show.
-void copy_back_to_front();
+// Shows the back buffer in the window as the new frame: it becomes `front`,
+// and the other target the back buffer (behind by a frame).
+void show_back();
+// Before a drawing: the back buffer holds the frame last shown (a copy from
+// `front` when it is behind). drawing_covers_back: a clear of the whole
+// target, after which what it held does not matter.
+void bring_back_up_to_date();
+void drawing_covers_back();
 // Frame bookkeeping, readable from another thread: frames presented (either
 // way), frames the window showed, the presented count at the last show,
 // presents that slept to hold 60 Hz, and the analysis' progress frames the

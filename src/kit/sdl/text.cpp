@@ -201,6 +201,7 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
         s.texts.splice(s.texts.begin(), s.texts, found->second);
     }
     const TextState::CachedText& t = *found->second;
+    bring_back_up_to_date();
     apply_texture_state(t.texture, true);
     SDL_Rect dst{x - t.offset, y - t.offset, t.w, t.h};
     SDL_RenderCopy(v.renderer, t.texture, nullptr, &dst);

@@ -195,6 +195,7 @@ int clear_screen() {
         record_draw([] { clear_screen(); });
         return 0;
     }
+    drawing_covers_back();
     SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     return SDL_RenderClear(v.renderer) == 0 ? 0 : -1;

@@ -8,18 +8,29 @@
 
 namespace {
 
-// requestAnimationFrame, raced by a timer: a hidden tab gets no frames, and
-// the game must not stop dead there (its clock and the music go on).
+// requestAnimationFrame, raced by a timer for a tab that is shown but not
+// painted (a headless browser's, one behind a window). A hidden page gets no
+// frames and waits until it is shown again: the game stands still there,
+// its sound held meanwhile (hidden_page.js), and both go on together.
 EM_ASYNC_JS(double, sonabel_animation_frame, (), {
     return await new Promise(function(resolve) {
         var done = false;
         var finish = function() {
             if (done) return;
             done = true;
+            document.removeEventListener('visibilitychange', shown);
             resolve(performance.now());
         };
+        var shown = function() {
+            if (!document.hidden) finish();
+        };
+        var timer = function() {
+            if (done) return;
+            if (document.hidden) setTimeout(timer, 100); else finish();
+        };
         requestAnimationFrame(finish);
-        setTimeout(finish, 100);
+        setTimeout(timer, 100);
+        document.addEventListener('visibilitychange', shown);
     });
 });
 

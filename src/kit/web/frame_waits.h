@@ -5,8 +5,8 @@
 
 namespace kit::web {
 
-// Waits for the browser's next animation frame (or 100 ms, in a hidden tab
-// that gets none) and returns its time in milliseconds (performance.now).
+// Waits for the browser's next animation frame (or 100 ms, in a tab that is
+// shown but not painted; a hidden page waits until it is shown again) and returns its time in milliseconds (performance.now).
 double wait_animation_frame();
 
 // Sleeps ms milliseconds on a timer, the tab the browser's meanwhile.

@@ -36,6 +36,7 @@ std::vector<std::uint32_t> read_back_buffer() {
         v.recorded_presented = 0;
         draw_recorded(v.recorded.size());
     }
+    bring_back_up_to_date();
     pixels.resize(static_cast<size_t>(SCREEN_W) * SCREEN_H);
     SDL_SetRenderTarget(v.renderer, v.back);
     if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), SCREEN_W * 4) != 0)

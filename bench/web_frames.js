@@ -1,0 +1,291 @@
+// The play's frames in the browser, as a phone's player meets them: bench/web.sh
+// runs it after web_bench.js. Chromium in a phone's viewport (844 x 390 CSS
+// pixels at a device pixel ratio of 2, touch), its CPU throttled 1x, 4x
+// (what its presets call a mid-tier phone) and 6x (a low-end one); a loud
+// song, so the chart is dense, played on Movie (the ship is never hit, the
+// play lasts the song).
+//
+// For each rate, in a fresh browser:
+// - the time from the difficulty's Return to the first play frame (seen on
+//   screenshots every ~0.1 s: an upper bound);
+// - the game's frames over 12 s of the play, as the game's own animation
+//   frame callbacks came: median, 95th percentile, share over 25 ms; and the
+//   main thread's busy time per frame (from the game's animation frame to
+//   its next request of one).
+// Then, at 1x and 4x, a second play with every WebGL call timed (which
+// costs time of its own, so its frame times are not the ones above): the
+// busy time split into the game and the kit (the wasm, outside WebGL), the
+// WebGL calls, and of those the checks of the render target's framebuffer,
+// the synchronous round trip each switch of target costs.
+// A benchmark, not a test: it prints figures and judges nothing.
+//
+// usage: node web_frames.js LOUD_SONG.mp3 [RATES, default 1,4,6]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
+
+const [song, rateList] = process.argv.slice(2);
+const RATES = (rateList || '1,4,6').split(',').map(Number);
+const SPLIT_RATES = RATES.filter((r) => r === 1 || r === 4);
+const RECORD_MS = 12000;
+// FRAMES_DPR: another device pixel ratio, to see what the canvas's size costs
+const PHONE = { width: 844, height: 390, isMobile: true, hasTouch: true,
+  deviceScaleFactor: Number(process.env.FRAMES_DPR || 2), isLandscape: true };
+
+// Put into the page before the game: the game's animation frames (the
+// callback's time and the request's time), and with `timeGl` every WebGL
+// call's time.
+function instrument(timeGl) {
+  const f = { on: false, frames: [], gl: 0, checks: 0, checkMs: 0, calls: 0, workStart: 0 };
+  window.sonabelFrames = f;
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = function (cb) {
+    const now = performance.now();
+    if (f.on && f.workStart) {
+      f.frames.push({ start: f.workStart, busy: now - f.workStart, gl: f.gl, checks: f.checks, checkMs: f.checkMs,
+        calls: f.calls });
+    }
+    f.gl = 0; f.checks = 0; f.checkMs = 0; f.calls = 0;
+    return raf((t) => {
+      f.workStart = performance.now();
+      cb(t);
+    });
+  };
+  if (!timeGl) return;
+  for (const ctor of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!ctor) continue;
+    const proto = ctor.prototype;
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const d = Object.getOwnPropertyDescriptor(proto, name);
+      if (!d || typeof d.value !== 'function' || name === 'constructor') continue;
+      const fn = d.value;
+      const isCheck = name === 'checkFramebufferStatus';
+      proto[name] = function () {
+        const t = performance.now();
+        try {
+          return fn.apply(this, arguments);
+        } finally {
+          const dt = performance.now() - t;
+          f.gl += dt;
+          f.calls++;
+          if (isCheck) { f.checks++; f.checkMs += dt; }
+        }
+      };
+    }
+  }
+}
+
+function quantile(sorted, q) {
+  if (!sorted.length) return NaN;
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+function median(values) { return quantile([...values].sort((a, b) => a - b), 0.5); }
+function mean(values) { return values.reduce((a, b) => a + b, 0) / Math.max(1, values.length); }
+
+// One play of the song at `rate`; returns the Return-to-play time and the
+// frames recorded.
+async function play(url, rate, timeGl, name, traced = false) {
+  const browser = await w.launch();
+  try {
+    const { page, problems } = await w.openGame(browser, url, async (p) => {
+      const ua = (await p.browser().userAgent()).replace('Headless', '');
+      await p.emulate({ userAgent: `${ua} Mobile`, viewport: PHONE });
+      await p.evaluateOnNewDocument(instrument, timeGl);
+      const cdp = await p.target().createCDPSession();
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    });
+    await w.waitScreen(page, `title-${name}`, 120, 'title');
+    const f = await w.fingers(page);
+    const tapCanvas = async () => f.tap(...(await w.pointOf(page, '#canvas', 0.5, 0.6)));
+    await tapCanvas();
+    await w.waitScreen(page, `menu-${name}`, 30, 'menu');
+    await w.chooseWith(page, song, tapCanvas, async () => f.tap(...(await w.pointOf(page, '#sonabel-sheet-choose'))));
+    await w.waitScreen(page, `difficulty-${name}`, 60, 'difficulty', '0');
+    const returned = Date.now();
+    await tapCanvas();
+    await w.waitScreen(page, `play-${name}`, 300, 'play');
+    const toPlay = (Date.now() - returned) / 1000;
+    // A second into the play, then 12 s without screenshots.
+    await w.sleep(1000);
+    if (traced) await page.tracing.start({ categories: TRACE_CATEGORIES });
+    await page.evaluate(() => { window.sonabelFrames.frames = []; window.sonabelFrames.on = true; });
+    await w.sleep(traced ? TRACE_MS : RECORD_MS);
+    const frames = await page.evaluate(() => { window.sonabelFrames.on = false; return window.sonabelFrames.frames; });
+    const trace = traced ? JSON.parse((await page.tracing.stop()).toString('utf8')) : null;
+    if (trace) fs.writeFileSync(path.join(w.ARTIFACTS, `trace-${name}.json`), JSON.stringify(trace));
+    await w.waitScreen(page, `still-play-${name}`, 30, 'play');
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height];
+    });
+    w.expectNoProblems(problems);
+    return { toPlay, frames, canvas, trace };
+  } finally {
+    await browser.close();
+  }
+}
+
+const TRACE_MS = 4000;
+const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink', 'cc', 'gpu',
+  'v8', 'disabled-by-default-devtools.timeline.frame'];
+
+// The renderer's main thread over the traced seconds: its time in the
+// outermost events, by name, per frame of the game; and the time it was
+// busy at all.
+function mainThreadSplit(trace, frames) {
+  const events = trace.traceEvents || trace;
+  const names = new Map();
+  for (const e of events) {
+    if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  }
+  // the game's main thread: the one with the most time in FunctionCall
+  const busyOf = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || names.get(`${e.pid}:${e.tid}`) !== 'CrRendererMain') continue;
+    busyOf.set(`${e.pid}:${e.tid}`, (busyOf.get(`${e.pid}:${e.tid}`) || 0) + (e.dur || 0));
+  }
+  const main = [...busyOf.entries()].sort((a, b) => b[1] - a[1])[0];
+  if (!main) return [];
+  const list = events.filter((e) => e.ph === 'X' && `${e.pid}:${e.tid}` === main[0] && e.dur > 0)
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  // outermost events only, and the names of those directly inside
+  // RunTask (the task's kind)
+  const byName = new Map();
+  let end = -1;
+  let busy = 0;
+  const first = list.length ? list[0].ts : 0;
+  const last = list.length ? list[list.length - 1].ts : 0;
+  for (let i = 0; i < list.length; i++) {
+    const e = list[i];
+    if (e.ts < end) continue;
+    end = e.ts + e.dur;
+    busy += e.dur;
+    // what this task held: its children one level down
+    const inner = new Map();
+    for (let j = i + 1; j < list.length && list[j].ts < end; j++) {
+      const c = list[j];
+      inner.set(c.name, (inner.get(c.name) || 0) + c.dur);
+    }
+    for (const [n, d] of inner) byName.set(n, (byName.get(n) || 0) + d);
+  }
+  const count = Math.max(1, frames.length);
+  const span = (last - first) / 1000;
+  const rows = [...byName.entries()].sort((a, b) => b[1] - a[1]).slice(0, 14)
+    .map(([n, d]) => `  ${n}: ${(d / 1000 / count).toFixed(2)} ms a frame`);
+  return [`main thread busy ${(busy / 1000 / count).toFixed(2)} ms a game frame ` +
+    `(${(100 * busy / 1000 / Math.max(1, span)).toFixed(0)} % of ${span.toFixed(0)} ms; ${frames.length} frames); ` +
+    'inside its tasks (nested events counted in each of their parents):', ...rows];
+}
+
+// A cold first visit over the emulated 10 Mbit/s, 40 ms link at `rate`:
+// seconds from navigation to the title picture; with `traced`, the main
+// thread's time by the kinds of its work until then.
+async function titleTime(url, rate, traced) {
+  const browser = await w.launch();
+  try {
+    const page = await browser.newPage();
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.emulate({ userAgent: `${(await browser.userAgent()).replace('Headless', '')} Mobile`, viewport: PHONE });
+    await page.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 40 });
+    if (traced) await page.tracing.start({ categories: TRACE_CATEGORIES });
+    const navigated = Date.now();
+    await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+    await w.waitScreen(page, `title-load-${rate}x`, 120, 'title');
+    const seconds = (Date.now() - navigated) / 1000;
+    if (!traced) return { seconds };
+    const trace = JSON.parse((await page.tracing.stop()).toString('utf8'));
+    return { seconds, split: workBefore(trace) };
+  } finally {
+    await browser.close();
+  }
+}
+
+// The renderer's main thread until the end of a trace: its busy time and the
+// kinds of work inside its tasks (nested ones counted in their parents too).
+function workBefore(trace) {
+  const events = trace.traceEvents || trace;
+  const names = new Map();
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  const busyOf = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || names.get(`${e.pid}:${e.tid}`) !== 'CrRendererMain') continue;
+    busyOf.set(`${e.pid}:${e.tid}`, (busyOf.get(`${e.pid}:${e.tid}`) || 0) + (e.dur || 0));
+  }
+  const main = [...busyOf.entries()].sort((a, b) => b[1] - a[1])[0];
+  if (!main) return [];
+  const byName = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || `${e.pid}:${e.tid}` !== main[0] || !(e.dur > 0)) continue;
+    byName.set(e.name, (byName.get(e.name) || 0) + e.dur);
+  }
+  return [...byName.entries()].sort((a, b) => b[1] - a[1]).slice(0, 16)
+    .map(([n, d]) => `  ${n}: ${(d / 1e6).toFixed(2)} s`);
+}
+
+function frameTable(frames) {
+  const periods = [];
+  for (let i = 1; i < frames.length; i++) periods.push(frames[i].start - frames[i - 1].start);
+  const sorted = [...periods].sort((a, b) => a - b);
+  return {
+    count: frames.length,
+    median: quantile(sorted, 0.5),
+    p95: quantile(sorted, 0.95),
+    over25: periods.filter((p) => p > 25).length / Math.max(1, periods.length),
+    busy: median(frames.map((x) => x.busy)),
+  };
+}
+
+w.run(async () => {
+  if (!song || !fs.existsSync(song)) w.fail(`no song "${song}"`);
+  const { url } = await w.serve();
+  const lines = [];
+  const phases = (process.env.FRAMES_PHASES || 'title,frames,split,trace').split(',');
+  if (phases.includes('title')) {
+    for (const rate of SPLIT_RATES) {
+      const times = [];
+      for (let i = 0; i < 3; i++) times.push((await titleTime(url, rate, false)).seconds);
+      lines.push(`the title at ${rate}x over 10 Mbit/s, 40 ms, cold (three visits): ${times.map((t) => t.toFixed(2)).join(', ')} s`);
+      w.log(lines[lines.length - 1]);
+    }
+    const traced = await titleTime(url, 4, true);
+    lines.push(`the title at 4x, traced (${traced.seconds.toFixed(2)} s): the main thread's work until the title:`, ...traced.split);
+    w.log(lines.join('\n'));
+  }
+  if (phases.includes('trace')) {
+    for (const rate of SPLIT_RATES) {
+      const r = await play(url, rate, false, `${rate}x-traced`, true);
+      lines.push(`${rate}x, the browser's trace of ${TRACE_MS / 1000} s of the play:`, ...mainThreadSplit(r.trace, r.frames));
+      w.log(lines.join('\n'));
+    }
+  }
+  const table = ['| CPU | Return to play | median frame | 95th percentile | frames over 25 ms | busy per frame (median) |',
+    '|---|---|---|---|---|---|'];
+  for (const rate of phases.includes('frames') ? RATES : []) {
+    const r = await play(url, rate, false, `${rate}x`);
+    const t = frameTable(r.frames);
+    table.push(`| ${rate}x | ${r.toPlay.toFixed(2)} s | ${t.median.toFixed(1)} ms (${(1000 / t.median).toFixed(0)} fps) | ` +
+      `${t.p95.toFixed(1)} ms | ${(100 * t.over25).toFixed(0)} % | ${t.busy.toFixed(1)} ms |`);
+    w.log(table[table.length - 1]);
+    if (rate === RATES[0]) lines.push(`canvas backing ${r.canvas[0]} x ${r.canvas[1]}`);
+  }
+  if (phases.includes('frames')) lines.push(...table);
+  const split = ['', 'where the busy time of a frame goes (every WebGL call timed; medians of 12 s):',
+    '| CPU | busy | game and kit (wasm, JS) | WebGL calls | calls a frame | framebuffer checks a frame | their time |',
+    '|---|---|---|---|---|---|---|'];
+  for (const rate of phases.includes('split') ? SPLIT_RATES : []) {
+    const r = await play(url, rate, true, `${rate}x-split`);
+    const fr = r.frames;
+    split.push(`| ${rate}x | ${median(fr.map((x) => x.busy)).toFixed(2)} ms | ` +
+      `${median(fr.map((x) => x.busy - x.gl)).toFixed(2)} ms | ${median(fr.map((x) => x.gl)).toFixed(2)} ms | ` +
+      `${mean(fr.map((x) => x.calls)).toFixed(0)} | ${mean(fr.map((x) => x.checks)).toFixed(1)} | ` +
+      `${mean(fr.map((x) => x.checkMs)).toFixed(2)} ms |`);
+    w.log(split[split.length - 1]);
+  }
+  if (phases.includes('split')) lines.push(...split);
+  process.stdout.write(`\n${lines.join('\n')}\n`);
+  fs.writeFileSync(path.join(w.ARTIFACTS, 'frames.txt'), `${lines.join('\n')}\n`);
+});

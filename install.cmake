@@ -109,7 +109,9 @@ if(SONABEL_TESTS)
     TIMEOUT 2400
     LABELS install
     SKIP_RETURN_CODE 77)
-  # Its own Release build first, then a play: the slots of a play.
+  # Its own Release build first, then a play: the slots of a play, started
+  # with the long builds.
+  set_tests_properties(deb_package_installs_plays_and_removes PROPERTIES COST 850)
   sonabel_test_plays(deb_package_installs_plays_and_removes)
   # ... and it never touches a sonabel package that it did not install.
   add_test(NAME deb_package_leaves_an_installed_sonabel_alone

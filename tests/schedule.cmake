@@ -5,7 +5,9 @@
 #   sonabel_test_plays   a run that plays the game on a screen of its own
 #                        (an X server, a browser, Wine): two slots, so that
 #                        at most two games play at once, each beside one
-#                        lighter test;
+#                        lighter test; started before the unit tests (COST
+#                        100 unless the run has a COST of its own), which
+#                        are short and fill the slots the runs leave;
 #   sonabel_test_builds  a test that builds a whole other build (a
 #                        dependency chain, a cross build, the fuzzing
 #                        targets): two slots, started before the rest (COST),
@@ -28,7 +30,13 @@
 # and the Windows zip are different files of dist/.
 
 function(sonabel_test_plays)
-  set_tests_properties(${ARGN} PROPERTIES PROCESSORS 2)
+  foreach(test IN LISTS ARGN)
+    set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+    get_test_property(${test} COST cost)
+    if(NOT cost)
+      set_tests_properties(${test} PROPERTIES COST 100)
+    endif()
+  endforeach()
 endfunction()
 
 # sonabel_test_builds(COST test...): the longest build first.

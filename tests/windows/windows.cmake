@@ -48,12 +48,13 @@ set(SONABEL_WINE_RUNS
   "wine_renderers|wine_renderers.sh")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # One at a time among themselves (they share the prefix and its Wine server),
-# beside the other tests.
+# beside the other tests; as they follow each other, they go before the
+# other runs.
 sonabel_register_runs(PREFIX windows ARTIFACT_PREFIX windows_ DIR "${SONABEL_WIN_DIR}" COMMAND bash
   RUNS ${SONABEL_WINE_RUNS} LOCKS wine_prefix
   ENVIRONMENT "WIN_ZIP=${SONABEL_WIN_ZIP};WINEPREFIX=${SONABEL_WINEPREFIX};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game"
   FIXTURES windows_zip wine_prefix
-  TIMEOUT 600 LABELS e2e windows PROPERTIES SKIP_RETURN_CODE 77)
+  TIMEOUT 600 LABELS e2e windows PROPERTIES SKIP_RETURN_CODE 77 COST 200)
 
 # The Windows font lookup reads the faces' names from the font files with
 # plain C++ (src/kit/win/font_faces.cpp): its tests (font_faces_test.cpp,

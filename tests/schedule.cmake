@@ -7,7 +7,9 @@
 #                        at most two games play at once, each beside one
 #                        lighter test; started before the unit tests (COST
 #                        100 unless the run has a COST of its own), which
-#                        are short and fill the slots the runs leave;
+#                        are short and fill the slots the runs leave; a run
+#                        that must have the machine to itself says
+#                        PROCESSORS 4 (sonabel_register_runs' PROPERTIES);
 #   sonabel_test_builds  a test that builds a whole other build (a
 #                        dependency chain, a cross build, the fuzzing
 #                        targets): two slots, started before the rest (COST),
@@ -31,7 +33,10 @@
 
 function(sonabel_test_plays)
   foreach(test IN LISTS ARGN)
-    set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+    get_test_property(${test} PROCESSORS processors)
+    if(NOT processors)
+      set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+    endif()
     get_test_property(${test} COST cost)
     if(NOT cost)
       set_tests_properties(${test} PROPERTIES COST 100)

@@ -88,24 +88,38 @@ if(SONABEL_TESTS)
   # player's own files.
   add_test(NAME install_launcher_links
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/launcher_links.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}")
-  set_tests_properties(install_plays_for_a_user install_launcher_links PROPERTIES TIMEOUT 400)
+  # Each installs the build folder into a prefix of its own; the build
+  # folder's install_manifest.txt is the one thing they share.
+  set_tests_properties(install_plays_for_a_user install_launcher_links PROPERTIES
+    TIMEOUT 400
+    RESOURCE_LOCK install_manifest
+    LABELS install)
+  include("${CMAKE_SOURCE_DIR}/tests/schedule.cmake")
+  sonabel_test_plays(install_plays_for_a_user)
 
   # The Debian package built, checked by lintian, installed by apt, played
   # by an ordinary user from the PATH and removed again. It installs a
-  # package on the machine: run as root (CI), skipped otherwise, and alone.
+  # package on the machine: run as root (CI), skipped otherwise, never beside
+  # the other test of a package of that name (the lock sonabel_package).
   add_test(NAME deb_package_installs_plays_and_removes
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/deb_package.sh" "${CMAKE_BINARY_DIR}")
   set_tests_properties(deb_package_installs_plays_and_removes PROPERTIES
     ENVIRONMENT "E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e"
-    RUN_SERIAL TRUE
+    RESOURCE_LOCK sonabel_package
     TIMEOUT 2400
+    LABELS install
     SKIP_RETURN_CODE 77)
+  # Its own Release build first, then a play: the slots of a play, started
+  # with the long builds.
+  set_tests_properties(deb_package_installs_plays_and_removes PROPERTIES COST 850)
+  sonabel_test_plays(deb_package_installs_plays_and_removes)
   # ... and it never touches a sonabel package that it did not install.
   add_test(NAME deb_package_leaves_an_installed_sonabel_alone
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/deb_package_leaves_others.sh" "${CMAKE_BINARY_DIR}")
   set_tests_properties(deb_package_leaves_an_installed_sonabel_alone PROPERTIES
-    RUN_SERIAL TRUE
+    RESOURCE_LOCK sonabel_package
     TIMEOUT 300
+    LABELS install
     SKIP_RETURN_CODE 77)
 
   # The Windows desktop services compile (and link) with the mingw-w64 cross
@@ -113,5 +127,5 @@ if(SONABEL_TESTS)
   add_test(NAME windows_desktop_cross_compiles
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/windows/cross_compile.sh" "${CMAKE_SOURCE_DIR}"
             "${CMAKE_BINARY_DIR}/windows")
-  set_tests_properties(windows_desktop_cross_compiles PROPERTIES TIMEOUT 300)
+  set_tests_properties(windows_desktop_cross_compiles PROPERTIES TIMEOUT 300 LABELS windows)
 endif()

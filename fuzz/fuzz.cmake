@@ -13,12 +13,16 @@ add_test(NAME fuzz_build COMMAND "${CMAKE_CURRENT_LIST_DIR}/run.sh" build)
 set_tests_properties(fuzz_build PROPERTIES
   FIXTURES_SETUP fuzz_targets
   TIMEOUT 900
+  LABELS fuzz
   ENVIRONMENT "SONABEL_FUZZ_BUILD=${SONABEL_FUZZ_BUILD}")
+include("${CMAKE_SOURCE_DIR}/tests/schedule.cmake")
+sonabel_test_builds(800 fuzz_build)
 
 foreach(target fuzz_wav_header fuzz_mp3_to_wav fuzz_analysis)
   add_test(NAME ${target}_20s COMMAND "${CMAKE_CURRENT_LIST_DIR}/run.sh" ${target} 20)
   set_tests_properties(${target}_20s PROPERTIES
     FIXTURES_REQUIRED fuzz_targets
     TIMEOUT 240
+    LABELS fuzz
     ENVIRONMENT "SONABEL_FUZZ_BUILD=${SONABEL_FUZZ_BUILD};SONABEL_FUZZ_PREBUILT=1")
 endforeach()

@@ -9,6 +9,7 @@ set(SONABEL_E2E_DIR "${CMAKE_CURRENT_LIST_DIR}")
 # (read, not run: no X server needed).
 add_test(NAME e2e_scripts_never_wait_for_a_click
   COMMAND bash "${SONABEL_E2E_DIR}/no_click_waits.sh" "${CMAKE_SOURCE_DIR}")
+set_tests_properties(e2e_scripts_never_wait_for_a_click PROPERTIES LABELS e2e)
 
 # A desktop's close button: the WM_DELETE_WINDOW request that xdotool cannot
 # send. A plain helper, without the sanitizers of the test build.
@@ -68,8 +69,9 @@ set(SONABEL_E2E_RUNS
   "long_wav_on_movie|long_song.sh|wav")
 
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
-# One at a time: the runs hold keys for set numbers of frames and compare
-# screenshots, which a machine busy with other tests would make flaky.
+# Each run has its own X server and folder; the runs wait for what they see
+# on the screen, never for a fixed time, so they overlap each other and the
+# rest of the suite (tests/schedule.cmake).
 sonabel_register_runs(PREFIX e2e DIR "${SONABEL_E2E_DIR}" COMMAND bash RUNS ${SONABEL_E2E_RUNS}
   ENVIRONMENT "SONABEL_RUN_DIR=${SONABEL_RUN_DIR};E2E_CLOSE_WINDOW=$<TARGET_FILE:e2e_close_window>;E2E_PAD_GAME=$<TARGET_FILE:e2e_pad_game>"
   TIMEOUT 300 LABELS e2e PROPERTIES SKIP_RETURN_CODE 77)

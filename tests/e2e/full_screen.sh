@@ -36,18 +36,29 @@ wait_window_size() {
 
 # The full screen shows the picture twice as large, sharp, between black
 # bars, and the picture is SCREEN (shot.py's check, on the picture taken
-# back to 640 x 480).
+# back to 640 x 480). The game draws its first frame at the new size a
+# moment after the window took it: screenshots until one shows both, for
+# up to 10 s, the checkers' last answers told when none does.
+full_screen_shows() {
+    local name="$1" screen="$2"
+    grab_game "$E2E_DIR/$name.ppm" || { E2E_LOOK="no screenshot"; return 1; }
+    E2E_LOOK="$(python3 "$E2E_HERE/shot.py" letterbox "$E2E_DIR/$name.ppm" 0 32 1280 960)" ||
+        { E2E_LOOK="not the picture twice as large between black bars: $E2E_LOOK"; return 1; }
+    convert "$E2E_DIR/$name.ppm" -crop 1280x960+0+32 +repage -sample 640x480 "$E2E_DIR/$name-picture.ppm" ||
+        fail "cannot take the picture out of the full screen"
+    E2E_LOOK="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name-picture.ppm" "$screen")" ||
+        { E2E_LOOK="not the $screen screen: $E2E_LOOK"; return 1; }
+}
 check_full_screen() {
     local name="$1" screen="$2"
     wait_window_size 1280 1024
-    sleep 0.3  # the first frame at the new size is up by then
-    shot "$name" || fail "no screenshot of the full screen"
-    python3 "$E2E_HERE/shot.py" letterbox "$E2E_DIR/$name.ppm" 0 32 1280 960 ||
-        fail "the full screen does not show the picture twice as large between black bars"
-    convert "$E2E_DIR/$name.ppm" -crop 1280x960+0+32 +repage -sample 640x480 "$E2E_DIR/$name-picture.ppm" ||
-        fail "cannot take the picture out of the full screen"
-    python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name-picture.ppm" "$screen" ||
-        fail "the full screen does not show the $screen screen"
+    local end=$(( $(now_ms) + 10000 ))
+    until full_screen_shows "$name" "$screen"; do
+        game_running || fail "the game ended (status $E2E_GAME_STATUS) in the full screen"
+        [ "$(now_ms)" -lt "$end" ] || { printf '%s\n' "$E2E_LOOK"; fail "the full screen does not show the $screen screen within 10 s"; }
+        sleep 0.1
+    done
+    keep_png "$E2E_DIR/$name.ppm" "$name"
 }
 
 start_game
@@ -57,8 +68,10 @@ for switch in F11 alt+Return; do
     log "switching with $switch"
     key "$switch"
     check_full_screen "full-$switch" title
+    # Half a second on it is the title still: Alt+Enter's Enter did not
+    # start the game (a time to let pass, not an event to wait for).
     sleep 0.5
-    check_full_screen "full-$switch-later" title  # Alt+Enter's Enter did not start the game
+    check_full_screen "full-$switch-later" title
     key "$switch"
     wait_window_size 640 480
     wait_screen "windowed-$switch" 10 title

@@ -147,13 +147,14 @@ make_song() {
     python3 "$E2E_HERE/make_song.py" "$RUN/$name" "$@" || fail "cannot make $name"
 }
 
-# An MP3 of a test song: make_mp3 NAME.mp3 [make_song.py options].
+# An MP3 of a test song: make_mp3 NAME.mp3 [make_song.py options], at
+# E2E_MP3_KBPS kbit/s (default 128).
 make_mp3() {
     local name="$1"
     shift
     command -v lame >/dev/null || skip "lame is missing (scripts/deps.sh test installs it)"
     python3 "$E2E_HERE/make_song.py" "$E2E_DIR/for-mp3.wav" "$@" || fail "cannot make the song for $name"
-    lame --quiet -b 128 "$E2E_DIR/for-mp3.wav" "$RUN/$name" || fail "lame could not encode $name"
+    lame --quiet -b "${E2E_MP3_KBPS:-128}" "$E2E_DIR/for-mp3.wav" "$RUN/$name" || fail "lame could not encode $name"
     rm -f "$E2E_DIR/for-mp3.wav"
 }
 
@@ -529,16 +530,55 @@ dismiss_message_box() {
     fail "the message box $box did not close on Return within 10 s"
 }
 
+# Waits up to TIMEOUT seconds (default 20) until the message box BOX shows
+# its lines of text (shot.py's check of a message box), and keeps that
+# screenshot as $E2E_DIR/NAME.ppm; fails with the checker's last answer.
+shot_message_box() {
+    local box="$1" name="$2" timeout="${3:-20}" look="no screenshot"
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    is_window_id "$box" || fail "not a message box's window id: '$box'"
+    while :; do
+        if grab_window "$box" "$E2E_DIR/$name.ppm"; then
+            look="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name.ppm" messagebox)" && break
+        fi
+        [ "$(now_ms)" -lt "$end" ] || { printf '%s\n' "$look"; fail "the message box $box shows no text within $timeout s"; }
+        sleep 0.1
+    done
+    keep_png "$E2E_DIR/$name.ppm" "$name"
+}
+
+# Waits up to TIMEOUT seconds (default 20) until WINDOW is drawn: two
+# screenshots in a row the same, and not of one plain colour; keeps the
+# last as $E2E_DIR/NAME.ppm.
+shot_drawn_window() {
+    local window="$1" name="$2" timeout="${3:-20}"
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    is_window_id "$window" || fail "not a window id: '$window'"
+    rm -f "$E2E_DIR/$name.before.ppm"
+    while :; do
+        if grab_window "$window" "$E2E_DIR/$name.ppm"; then
+            if [ -f "$E2E_DIR/$name.before.ppm" ] && cmp -s "$E2E_DIR/$name.ppm" "$E2E_DIR/$name.before.ppm" &&
+                python3 "$E2E_HERE/shot.py" drawn "$E2E_DIR/$name.ppm"; then
+                break
+            fi
+            mv "$E2E_DIR/$name.ppm" "$E2E_DIR/$name.before.ppm"
+        fi
+        [ "$(now_ms)" -lt "$end" ] || fail "the window $window was not drawn within $timeout s"
+        sleep 0.2
+    done
+    rm -f "$E2E_DIR/$name.before.ppm"
+    keep_png "$E2E_DIR/$name.ppm" "$name"
+}
+
 # Waits up to TIMEOUT seconds for the game's message box saying TEXT (the
 # game writes the text of each box to its standard error as well), takes
-# its screenshot NAME and dismisses it with Return.
+# its screenshot NAME once its text shows and dismisses it with Return.
 answer_message_box() {
     local timeout="$1" name="$2" text="$3" box
     box="$(wait_message_box "$timeout")" || fail "no message box saying $text"
     [ -n "$box" ] || fail "no message box saying $text"
     grep -qF "$text" "$E2E_DIR/game.err" || fail "the player was not told: $text"
-    sleep 0.3  # drawn by then
-    shot "$name" "$box" || fail "cannot take a screenshot of the message box"
+    shot_message_box "$box" "$name"
     dismiss_message_box "$box"
 }
 

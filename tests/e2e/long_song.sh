@@ -5,8 +5,9 @@
 # through it, and the result screen follows by itself.
 #
 # usage: long_song.sh mp3|wav
-#   mp3: 70 seconds at 128 kbit/s (about 1.1 MB), converted into a temporary
-#     WAV of about 12 MB for the analysis;
+#   mp3: 30 seconds at 320 kbit/s (about 1.2 MB: the size of a song, in the
+#     time of a short one), converted into a temporary WAV of about 5 MB for
+#     the analysis;
 #   wav: 30 seconds of 44.1 kHz stereo (about 5 MB), played as it is.
 kind="${1:?mp3 or wav}"
 source "$(dirname "$0")/lib.sh"
@@ -14,10 +15,10 @@ e2e_setup
 
 case "$kind" in
 mp3)
-    seconds=70
+    seconds=30
     song="long song.mp3"
     mkdir -p "$E2E_DIR/music"
-    make_mp3 "$song" --kind tune --seconds "$seconds"
+    E2E_MP3_KBPS=320 make_mp3 "$song" --kind tune --seconds "$seconds"
     mv "$RUN/$song" "$E2E_DIR/music/"
     path="$E2E_DIR/music/$song"
     temporary="$RUN/long song.wav"

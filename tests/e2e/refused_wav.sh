@@ -16,9 +16,7 @@ box="$(wait_message_box 15)" || fail "no message box for the refused file"
 [ -n "$box" ] || fail "no message box for the refused file"
 info="$(window_info "$box")" || fail "the message box $box is gone before it was looked at"
 log "message box $box: $(printf '%s\n' "$info" | sed -n 's/^xwininfo: Window id: //p')"
-sleep 0.3  # drawn by then
-shot message-box "$box" || fail "cannot take a screenshot of the message box"
-python3 "$E2E_HERE/shot.py" check "$E2E_DIR/message-box.ppm" messagebox || fail "the message box shows no text"
+shot_message_box "$box" message-box
 printf '%s\n' "$info" | grep -q '"ソナベル ver1.3"' || fail "the message box lacks the game's caption"
 grep -q "音楽ファイルが対応していません。" "$E2E_DIR/game.err" &&
     grep -q "サンプリング周波数が違います。" "$E2E_DIR/game.err" ||

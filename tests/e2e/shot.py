@@ -6,6 +6,8 @@ usage: shot.py check SHOT.ppm SCREEN [ARG]   exit 0 when the shot looks like SCR
        shot.py cursor SHOT.ppm menu|difficulty   prints the highlighted item
        shot.py stats SHOT.ppm X Y W H            prints numbers of a region
        shot.py progress SHOT.ppm                 quick: status 0 on the analysis' progress screen
+       shot.py drawn SHOT.ppm                    status 0 when the shot (of any window) is not of
+                                                 one plain colour
        shot.py ship SHOT.ppm                     prints "X Y" of the ship on a play screen
        shot.py letterbox SHOT.ppm X Y W H        the picture at (X, Y), W x H, black around it,
                                                  sharp (whole pixels) at a whole scale
@@ -309,6 +311,10 @@ def main(argv):
         pct = count(img, 276, 216, 90, 28, bright)
         dark = mean(img, 0, 260, W, 220, 8)
         return 0 if label >= 30 and pct >= 30 and sum(dark) / 3 < 3 else 1
+    if len(argv) == 3 and argv[1] == "drawn":
+        img = Image(argv[2])
+        first = img.rgb(0, 0)
+        return 0 if any(img.rgb(x, y) != first for y in range(0, img.h, 2) for x in range(0, img.w, 2)) else 1
     if len(argv) == 3 and argv[1] == "ship":
         where = find_ship(Image(argv[2]))
         if where is None:

@@ -92,7 +92,6 @@ done
 [ -n "$window" ] || fail "no game window"
 xdotool mousemove 320 240
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 1
 
 # Waits up to $1 seconds for a command to succeed; false when the game ended
 # or the time ran out.

@@ -44,9 +44,13 @@ w.run(async () => {
     w.fail(`the temporary WAV holds ${seconds.toFixed(1)} s in ${data.channels} channels, not ${SECONDS} s of stereo`);
   }
   w.log(`the temporary WAV holds ${seconds.toFixed(1)} s of stereo (${(data.size / 1e6).toFixed(1)} MB)`);
-  await w.sleep(3000);
-  const sounding = await page.evaluate(() => window.soundingFrames / Module.SDL2.audioContext.sampleRate);
-  if (!(sounding >= 2)) w.fail(`the music is not heard: ${sounding.toFixed(2)} s of sound in the first seconds of the play`);
+  // Two seconds of sound heard, however long a busy machine takes to play
+  // them (the song is ten minutes long: its play lasts longer than the wait).
+  const heard = () => page.evaluate(() => window.soundingFrames / Module.SDL2.audioContext.sampleRate);
+  const sounding = await w.waitFor('two seconds of the music heard in the play', 60, async () => {
+    const s = await heard();
+    return s >= 2 ? s : 0;
+  });
   w.log(`${sounding.toFixed(1)} s of music heard`);
 
   await w.key(page, 'Escape');

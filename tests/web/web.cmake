@@ -22,9 +22,10 @@ add_test(NAME web_page
 set_tests_properties(web_page PROPERTIES
   ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WEB_BUILD=${CMAKE_BINARY_DIR}/web-game;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist"
   FIXTURES_SETUP web_page
-  RUN_SERIAL TRUE
   TIMEOUT 3000
   LABELS web)
+include("${CMAKE_SOURCE_DIR}/tests/schedule.cmake")
+sonabel_test_builds(1000 web_page)
 
 add_test(NAME web_puppeteer
   COMMAND bash -c "mkdir -p \"$1\" && cp \"$2/package.json\" \"$2/package-lock.json\" \"$1/\" && cd \"$1\" && npm ci --no-audit --no-fund --ignore-scripts"
@@ -60,7 +61,8 @@ set(SONABEL_WEB_RUNS
   "throttled_play|throttled_play.js"
   "hidden_page|hidden_page.js")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
-# One at a time: chromium and the game's frame loop want both cores.
+# Each run has its own browser profile, port and folder: they overlap as any
+# runs do (tests/schedule.cmake).
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" COMMAND node RUNS ${SONABEL_WEB_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"
   FIXTURES web_page web_puppeteer web_songs

@@ -16,9 +16,10 @@ add_test(NAME windows_zip
 set_tests_properties(windows_zip PROPERTIES
   ENVIRONMENT "SONABEL_DATA_DIR=${SONABEL_RUN_DIR};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game;SONABEL_DIST_DIR=${CMAKE_BINARY_DIR}/dist"
   FIXTURES_SETUP windows_zip
-  RUN_SERIAL TRUE
   TIMEOUT 2400
   LABELS windows)
+include("${CMAKE_SOURCE_DIR}/tests/schedule.cmake")
+sonabel_test_builds(900 windows_zip)
 
 # The zip's listing, its names' encoding, the README, and the program's
 # imports and manifest.
@@ -33,6 +34,7 @@ add_test(NAME windows_wine_prefix
   COMMAND bash "${SONABEL_WIN_DIR}/wine_prefix.sh" "${SONABEL_WINEPREFIX}")
 set_tests_properties(windows_wine_prefix PROPERTIES
   FIXTURES_SETUP wine_prefix
+  RESOURCE_LOCK wine_prefix
   TIMEOUT 600
   SKIP_RETURN_CODE 77
   LABELS windows)
@@ -45,13 +47,14 @@ set(SONABEL_WINE_RUNS
   "wine_installed_fonts|wine_installed_fonts.sh"
   "wine_renderers|wine_renderers.sh")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
-# One at a time and alone: the runs share the prefix's Wine server and hold
-# keys for set numbers of frames.
+# One at a time among themselves (they share the prefix and its Wine server),
+# beside the other tests; as they follow each other, they go before the
+# other runs.
 sonabel_register_runs(PREFIX windows ARTIFACT_PREFIX windows_ DIR "${SONABEL_WIN_DIR}" COMMAND bash
-  RUNS ${SONABEL_WINE_RUNS}
+  RUNS ${SONABEL_WINE_RUNS} LOCKS wine_prefix
   ENVIRONMENT "WIN_ZIP=${SONABEL_WIN_ZIP};WINEPREFIX=${SONABEL_WINEPREFIX};SONABEL_WIN_BUILD=${CMAKE_BINARY_DIR}/windows-game"
   FIXTURES windows_zip wine_prefix
-  TIMEOUT 600 LABELS e2e windows PROPERTIES SKIP_RETURN_CODE 77)
+  TIMEOUT 600 LABELS e2e windows PROPERTIES SKIP_RETURN_CODE 77 COST 200)
 
 # The Windows font lookup reads the faces' names from the font files with
 # plain C++ (src/kit/win/font_faces.cpp): its tests (font_faces_test.cpp,

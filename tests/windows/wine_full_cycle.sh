@@ -32,8 +32,7 @@ choose_song() {
     key Return
     dialog="$(wait_wine_window 60)" || fail "no file dialog"
     log "file dialog $dialog: $(window_title "$dialog")"
-    sleep 1  # drawn by then
-    shot "file-dialog-$2" "$dialog" || fail "cannot take a screenshot of the file dialog"
+    shot_drawn_window "$dialog" "file-dialog-$2" 30
     type_into_dialog "$dialog" "$path"
     wait_window_gone "$dialog" 20
     wait_screen "difficulty-$2" 60 difficulty 0

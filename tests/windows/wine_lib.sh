@@ -24,7 +24,11 @@ wine_cleanup() {
     trap - EXIT INT TERM
     if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
         kill -TERM "$E2E_GAME_PID" 2>/dev/null
-        sleep 1
+        local i
+        for i in $(seq 1 50); do
+            kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+            sleep 0.1
+        done
         kill -KILL "$E2E_GAME_PID" 2>/dev/null
         wait "$E2E_GAME_PID" 2>/dev/null
     fi
@@ -119,8 +123,9 @@ import re, sys
 for run in re.findall(r"[ -~]+|[^ -~]+", sys.argv[1]):
     sys.stdout.write(run + "\0")
 ' "$path")
-    sleep 0.5
-    shot dialog-typed "$dialog" || true
+    # The path drawn in the dialog's field (its screenshot settled) before
+    # Return confirms it.
+    shot_drawn_window "$dialog" dialog-typed 30
     xdotool keydown Return && sleep 0.1 && xdotool keyup Return
 }
 

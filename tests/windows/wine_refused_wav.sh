@@ -17,9 +17,7 @@ wait_window_gone "$dialog" 20
 wait_screen difficulty 60 difficulty 0
 key Return 0.1
 box="$(wait_wine_window 30)" || fail "no message box for the refused file"
-sleep 1  # drawn by then
-shot message-box "$box" || fail "cannot take a screenshot of the message box"
-python3 "$E2E_HERE/shot.py" check "$E2E_DIR/message-box.ppm" messagebox || fail "the message box shows no text"
+shot_message_box "$box" message-box 30
 [ "$(window_title "$box")" = '"ソナベル ver1.3"' ] || fail "the message box lacks the game's caption: $(window_title "$box")"
 dismiss_message_box "$box"
 wait_screen title-after-refusal 20 title

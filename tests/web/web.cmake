@@ -88,4 +88,8 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" node RUNS ${SONABEL_FIREFOX_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"
   FIXTURES web_page web_puppeteer web_songs
+  # Two Firefox runs that meet lose the file answered in the dialog (the
+  # sheet stays up), though each has a profile, a desktop and a sound server
+  # of its own: one Firefox at a time.
+  LOCKS firefox
   TIMEOUT 600 LABELS e2e web PROPERTIES SKIP_RETURN_CODE 77)

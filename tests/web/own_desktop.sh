@@ -38,17 +38,36 @@ trap own_cleanup EXIT
 trap 'exit 130' INT TERM
 
 e2e_workdir sonabel-desktop
-E2E_SCREEN=1024x768 e2e_display
-
 # The window manager is up once it has claimed the screen (its check window
-# is named on the root window).
-openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-OWN_WM_PID=$!
-end=$(( $(now_ms) + 20000 ))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$OWN_WM_PID" 2>/dev/null || fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
-    [ "$(now_ms)" -lt "$end" ] || fail "openbox did not take the screen in 20 s"
-    sleep 0.1
+# is named on the root window). Returns 1 when openbox could not reach the
+# X server at all.
+own_window_manager() {
+    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+    OWN_WM_PID=$!
+    local end=$(( $(now_ms) + 20000 ))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        if ! kill -0 "$OWN_WM_PID" 2>/dev/null; then
+            wait "$OWN_WM_PID" 2>/dev/null
+            OWN_WM_PID=""
+            grep -q 'Failed to open the display' "$E2E_DIR/openbox.log" && return 1
+            fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
+        fi
+        [ "$(now_ms)" -lt "$end" ] || fail "openbox did not take the screen in 20 s"
+        sleep 0.1
+    done
+}
+
+# Once in a while, with several desktops starting at the same moment, the
+# X server that a client reached a moment ago turns openbox away: that
+# server is left, and the desktop starts on a new one, three times at most.
+for attempt in 1 2 3; do
+    E2E_SCREEN=1024x768 e2e_display
+    own_window_manager && break
+    log "openbox could not open $DISPLAY (attempt $attempt): $(head -n 2 "$E2E_DIR/openbox.log" | tr '\n' ' ')"
+    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+    [ "$attempt" -lt 3 ] || fail "openbox could open none of three X servers of the run's own"
 done
 
 eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch gave no session bus"

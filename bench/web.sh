@@ -14,7 +14,10 @@
 # - the play's frames in a phone's viewport with the CPU throttled 1x, 4x
 #   and 6x, a loud three-minute MP3 on Movie: frame times, the main thread's
 #   time per frame and where it goes, Return to the first play frame, and
-#   the title over the 10 Mbit/s link at 1x and 4x (web_frames.js).
+#   the title over the 10 Mbit/s link at 1x and 4x (web_frames.js); and the
+#   play's frames again with a GPU process on software GL (FRAMES_GL=gpu),
+#   which composites the canvas without reading it back each frame, as a
+#   phone's GPU does.
 # A benchmark, not a test: it prints figures and judges nothing.
 #
 #   bench/web.sh
@@ -92,3 +95,7 @@ NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_bench E2E_ARTI
   "$work/minutes_1.mp3" "$work/minutes_10.mp3"
 NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_frames E2E_ARTIFACTS="$work" \
   node "$root/bench/web_frames.js" "$work/loud_three_minutes.mp3"
+# the play's frames again with a GPU process: without one the browser reads
+# the whole canvas back every frame, which a phone never does
+NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_frames_gpu E2E_ARTIFACTS="$work" \
+  FRAMES_GL=gpu FRAMES_PHASES=frames,split,trace node "$root/bench/web_frames.js" "$work/loud_three_minutes.mp3"

@@ -19,11 +19,44 @@
 // the synchronous round trip each switch of target costs.
 // A benchmark, not a test: it prints figures and judges nothing.
 //
+// FRAMES_GL=gpu: Chromium with its GPU process on a software GL (ANGLE on
+// SwiftShader) in place of the tests' --disable-gpu. Without a GPU process
+// the browser reads the whole WebGL canvas back into memory every frame to
+// composite it (ReadPixels inside the commit, 13-19 ms a frame at 4x); a
+// phone's GPU composites the canvas where it lies and never does. This mode
+// stands in for that phone: the canvas stays on the GPU side, so the frames
+// show the game's own cost and not the headless browser's readback. The
+// traces report the ReadPixels they hold, to show which of the two it was.
+//
 // usage: node web_frames.js LOUD_SONG.mp3 [RATES, default 1,4,6]
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const puppeteer = require('puppeteer-core');
 const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
+
+const GPU_MODE = process.env.FRAMES_GL === 'gpu';
+// The tests' launch, or in the GPU mode the same browser with a GPU process
+// on software GL (see above). Only this bench launches it so.
+async function launch() {
+  if (!GPU_MODE) return w.launch();
+  const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sonabel-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    protocolTimeout: 120000,
+    args: ['--headless', '--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--ignore-gpu-blocklist', '--enable-gpu-rasterization', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'],
+    defaultViewport: { width: 640, height: 600, deviceScaleFactor: 1 },
+  });
+  // removed when the bench ends: the browser may still write to it as it closes
+  process.on('exit', () => { try { fs.rmSync(profile, { recursive: true, force: true }); } catch (e) { /* gone */ } });
+  return browser;
+}
 
 const [song, rateList] = process.argv.slice(2);
 const RATES = (rateList || '1,4,6').split(',').map(Number);
@@ -86,7 +119,7 @@ function mean(values) { return values.reduce((a, b) => a + b, 0) / Math.max(1, v
 // One play of the song at `rate`; returns the Return-to-play time and the
 // frames recorded.
 async function play(url, rate, timeGl, name, traced = false) {
-  const browser = await w.launch();
+  const browser = await launch();
   try {
     const { page, problems } = await w.openGame(browser, url, async (p) => {
       const ua = (await p.browser().userAgent()).replace('Headless', '');
@@ -175,14 +208,44 @@ function mainThreadSplit(trace, frames) {
     .map(([n, d]) => `  ${n}: ${(d / 1000 / count).toFixed(2)} ms a frame`);
   return [`main thread busy ${(busy / 1000 / count).toFixed(2)} ms a game frame ` +
     `(${(100 * busy / 1000 / Math.max(1, span)).toFixed(0)} % of ${span.toFixed(0)} ms; ${frames.length} frames); ` +
-    'inside its tasks (nested events counted in each of their parents):', ...rows];
+    'inside its tasks (nested events counted in each of their parents):', ...rows, ...readbacks(events, names, count)];
+}
+
+// The canvas read back to memory: every ReadPixels event of the trace, on
+// any thread, per game frame; and the GPU process's main thread, busiest
+// events first.
+function readbacks(events, names, count) {
+  const on = new Map();
+  const gpu = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || !(e.dur >= 0)) continue;
+    const thread = names.get(`${e.pid}:${e.tid}`) || '?';
+    if (/ReadPixels/i.test(e.name)) {
+      const k = `${e.name} on ${thread}`;
+      const o = on.get(k) || { n: 0, dur: 0 };
+      o.n++; o.dur += e.dur;
+      on.set(k, o);
+    }
+    if (thread === 'CrGpuMain' || thread === 'VizCompositorThread') {
+      const k = `${thread}: ${e.name}`;
+      gpu.set(k, (gpu.get(k) || 0) + e.dur);
+    }
+  }
+  const out = [on.size ? 'ReadPixels in the trace:' : 'ReadPixels in the trace: none'];
+  for (const [k, o] of on) {
+    out.push(`  ${k}: ${(o.n / count).toFixed(2)} a frame, ${(o.dur / 1000 / count).toFixed(2)} ms a frame`);
+  }
+  out.push('the GPU process and the compositor (nested events counted in their parents):',
+    ...[...gpu.entries()].sort((a, b) => b[1] - a[1]).slice(0, 10)
+      .map(([n, d]) => `  ${n}: ${(d / 1000 / count).toFixed(2)} ms a frame`));
+  return out;
 }
 
 // A cold first visit over the emulated 10 Mbit/s, 40 ms link at `rate`:
 // seconds from navigation to the title picture; with `traced`, the main
 // thread's time by the kinds of its work until then.
 async function titleTime(url, rate, traced) {
-  const browser = await w.launch();
+  const browser = await launch();
   try {
     const page = await browser.newPage();
     const cdp = await page.target().createCDPSession();
@@ -242,7 +305,7 @@ function frameTable(frames) {
 w.run(async () => {
   if (!song || !fs.existsSync(song)) w.fail(`no song "${song}"`);
   const { url } = await w.serve();
-  const lines = [];
+  const lines = [`Chromium ${GPU_MODE ? 'with a GPU process on software GL (FRAMES_GL=gpu)' : 'with --disable-gpu'}`];
   const phases = (process.env.FRAMES_PHASES || 'title,frames,split,trace').split(',');
   if (phases.includes('title')) {
     for (const rate of SPLIT_RATES) {

@@ -163,24 +163,34 @@ const TRACE_MS = 4000;
 const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink', 'cc', 'gpu',
   'v8', 'disabled-by-default-devtools.timeline.frame'];
 
-// The renderer's main thread over the traced seconds: its time in the
-// outermost events, by name, per frame of the game; and the time it was
-// busy at all.
-function mainThreadSplit(trace, frames) {
-  const events = trace.traceEvents || trace;
+// The trace's threads by name ("pid:tid" to the thread's name).
+function threadNames(events) {
   const names = new Map();
-  for (const e of events) {
-    if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
-  }
-  // the game's main thread: the one with the most time in FunctionCall
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  return names;
+}
+
+// The game's main thread in a trace: of the renderers' main threads, the
+// busiest one ("pid:tid"), or null.
+function gameMainThread(events, names) {
   const busyOf = new Map();
   for (const e of events) {
     if (e.ph !== 'X' || names.get(`${e.pid}:${e.tid}`) !== 'CrRendererMain') continue;
     busyOf.set(`${e.pid}:${e.tid}`, (busyOf.get(`${e.pid}:${e.tid}`) || 0) + (e.dur || 0));
   }
   const main = [...busyOf.entries()].sort((a, b) => b[1] - a[1])[0];
+  return main ? main[0] : null;
+}
+
+// The renderer's main thread over the traced seconds: its time in the
+// outermost events, by name, per frame of the game; and the time it was
+// busy at all.
+function mainThreadSplit(trace, frames) {
+  const events = trace.traceEvents || trace;
+  const names = threadNames(events);
+  const main = gameMainThread(events, names);
   if (!main) return [];
-  const list = events.filter((e) => e.ph === 'X' && `${e.pid}:${e.tid}` === main[0] && e.dur > 0)
+  const list = events.filter((e) => e.ph === 'X' && `${e.pid}:${e.tid}` === main && e.dur > 0)
     .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
   // outermost events only, and the names of those directly inside
   // RunTask (the task's kind)
@@ -271,18 +281,11 @@ async function titleTime(url, rate, traced) {
 // kinds of work inside its tasks (nested ones counted in their parents too).
 function workBefore(trace) {
   const events = trace.traceEvents || trace;
-  const names = new Map();
-  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
-  const busyOf = new Map();
-  for (const e of events) {
-    if (e.ph !== 'X' || names.get(`${e.pid}:${e.tid}`) !== 'CrRendererMain') continue;
-    busyOf.set(`${e.pid}:${e.tid}`, (busyOf.get(`${e.pid}:${e.tid}`) || 0) + (e.dur || 0));
-  }
-  const main = [...busyOf.entries()].sort((a, b) => b[1] - a[1])[0];
+  const main = gameMainThread(events, threadNames(events));
   if (!main) return [];
   const byName = new Map();
   for (const e of events) {
-    if (e.ph !== 'X' || `${e.pid}:${e.tid}` !== main[0] || !(e.dur > 0)) continue;
+    if (e.ph !== 'X' || `${e.pid}:${e.tid}` !== main || !(e.dur > 0)) continue;
     byName.set(e.name, (byName.get(e.name) || 0) + e.dur);
   }
   return [...byName.entries()].sort((a, b) => b[1] - a[1]).slice(0, 16)

@@ -28,25 +28,8 @@ done
 [ -f "$build/build.ninja" ] || fail "no cross build in $build (scripts/windows.sh makes it)"
 cmake --build "$build" --target bench_prepare_window bench_prepare_headless >&2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/sonabel-wine-bench.XXXXXX")
-xvfb=""
-cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-say "making a Wine prefix"
-bash "$repo/tests/windows/wine_prefix.sh" "$work/prefix" >&2
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=dummy
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -n "$(tr -dc 0-9 <"$work/display")" ] && break; sleep 0.1; done
-[ -n "$(tr -dc 0-9 <"$work/display")" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n 1 "$work/display" | tr -dc 0-9)"
+. "$repo/bench/wine/wine_bench_lib.sh"
+wine_bench_start wine-bench
 
 # The programs with the game's DLL and the fonts shipped beside it.
 game=$work/game

@@ -18,6 +18,7 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const w = require('./lib');
+const touch = require('./touch_play');
 
 const [orientation, sharePageOf] = process.argv.slice(2);
 const SIZES = { landscape: [844, 390], portrait: [390, 844] };
@@ -88,29 +89,6 @@ async function checkLayout(page, which, when) {
   w.log(`layout ${when}: ${which}, picture ${c.w} x ${c.h} at ${c.x}, ${c.y}`);
 }
 
-// The ship on a 640 x 480 PPM of the play: the middle of its light cyan rim
-// (the bullets' rims are red, purple, blue or green; their cores are white
-// like the ship's, and larger), or null.
-function shipOf(ppm) {
-  const header = /^P6\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(ppm.toString('latin1', 0, 40));
-  if (!header) return null;
-  const width = Number(header[1]);
-  const px = ppm.subarray(header[0].length);
-  let n = 0, sx = 0, sy = 0, x0 = 1e9, x1 = -1, y0 = 1e9, y1 = -1;
-  for (let y = 30; y < 318; y++) {
-    for (let x = 0; x < width; x++) {
-      const i = 3 * (y * width + x);
-      if (px[i] >= 0x60 && px[i] <= 0xc8 && px[i + 1] >= 0xe0 && px[i + 2] >= 0xf0) {
-        n++; sx += x; sy += y;
-        x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
-      }
-    }
-  }
-  // A rim of a square about ten pixels wide, and nothing else of its colour.
-  if (n < 12 || x1 - x0 > 16 || y1 - y0 > 16) return null;
-  return [Math.round(sx / n), Math.round(sy / n)];
-}
-
 w.run(async () => {
   if (!SIZES[orientation]) w.fail(`no orientation "${orientation}"`);
   // Thirty seconds of the scissors song: long enough for the steering and
@@ -129,17 +107,8 @@ w.run(async () => {
     },
   });
   const f = await w.fingers(page);
-  const canvasAt = (fx, fy) => w.pointOf(page, '#canvas', fx, fy);
-  const tapCanvas = async () => f.tap(...(await canvasAt(0.5, 0.6)));
+  const { canvasAt, tapCanvas, dragStep } = touch.canvasMoves(page, f, 150);
   const tapButton = async (selector) => f.tap(...(await w.pointOf(page, selector)));
-  // A short drag from the middle of the picture: one step of the stick.
-  const dragStep = (dx, dy) => async () => {
-    const [x, y] = await canvasAt(0.5, 0.5);
-    await f.start(1, x, y);
-    await f.glide(1, x + dx, y + dy, 4);
-    await w.sleep(150);
-    await f.end(1);
-  };
 
   await tapCanvas();
   await w.waitScreen(page, 'menu', 15, 'menu');
@@ -183,30 +152,7 @@ w.run(async () => {
   await w.waitScreen(page, 'play', 90, 'play');
 
   // Up and right at once, the stick's diagonal.
-  const shipAt = async (name, tries = 20) => {
-    while (tries-- > 0) {
-      const ppm = path.join(w.ARTIFACTS, `${name}.ppm`);
-      if (await w.grab(page, ppm)) {
-        const at = shipOf(fs.readFileSync(ppm));
-        if (at) {
-          w.keepPng(ppm, name);
-          return at;
-        }
-      }
-      await w.sleep(50);
-    }
-    return w.fail(`no ship on the screenshots ${name}`);
-  };
-  const [x0, y0] = await shipAt('ship-start');
-  const [sx, sy] = await canvasAt(0.5, 0.5);
-  await f.start(1, sx, sy);
-  await f.glide(1, sx + 30, sy - 30, 4);
-  await w.sleep(600);
-  await f.end(1);
-  await w.sleep(100);
-  const [x1, y1] = await shipAt('ship-steered');
-  w.log(`the ship went from ${x0} ${y0} to ${x1} ${y1}`);
-  if (!(x1 >= x0 + 20 && y1 <= y0 - 20)) w.fail(`the ship did not go up and right with the drag (from ${x0} ${y0} to ${x1} ${y1})`);
+  await touch.steerUpRight(page, f, { hold: 600, settle: 100, tries: 20 });
 
   // The phone turned mid-play: the picture refits at once, the play goes on.
   await page.setViewport(phone(TURNED[orientation]));

@@ -152,17 +152,17 @@ w.run(async () => {
   await w.waitScreen(page, 'play', 90, 'play');
 
   // Up and right at once, the stick's diagonal.
-  await touch.steerUpRight(page, f, { hold: 600, settle: 100, tries: 20 });
+  const [x1, y1] = await touch.steerUpRight(page, f, { hold: 600, settle: 100, tries: 20 });
 
   // The phone turned mid-play: the picture refits at once, the play goes on.
   await page.setViewport(phone(TURNED[orientation]));
   await checkLayout(page, TURNED[orientation], 'turned');
-  const [x2, y2] = await shipAt('play-turned', 100);
+  const [x2, y2] = await touch.shipAt(page, 'play-turned', 100);
   if (Math.abs(x2 - x1) > 12 || Math.abs(y2 - y1) > 12) w.fail(`the ship moved by itself while the phone turned (${x1} ${y1} to ${x2} ${y2})`);
   // And back, still in the play.
   await page.setViewport(phone(orientation));
   await checkLayout(page, orientation, 'turned-back');
-  await shipAt('play-turned-back', 100);
+  await touch.shipAt(page, 'play-turned-back', 100);
 
   await w.waitScreen(page, 'result', 120, 'result', 'share');
   await w.checkSharePage(browser, page, () => tapButton('#touch-share'), sharePageOf, 'タッチの曲.wav');

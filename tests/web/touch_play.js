@@ -63,7 +63,7 @@ async function shipAt(page, name, tries) {
 
 // A drag up and right from the picture's middle, held HOLD ms and let go
 // SETTLE ms before the second look: the ship must have gone at least 20
-// pixels each way.
+// pixels each way. Returns where it is then.
 async function steerUpRight(page, f, { hold, settle, tries }) {
   const { canvasAt } = canvasMoves(page, f, 0);
   const [x0, y0] = await shipAt(page, 'ship-start', tries);
@@ -76,6 +76,7 @@ async function steerUpRight(page, f, { hold, settle, tries }) {
   const [x1, y1] = await shipAt(page, 'ship-steered', tries);
   w.log(`the ship went from ${x0} ${y0} to ${x1} ${y1}`);
   if (!(x1 >= x0 + 20 && y1 <= y0 - 20)) w.fail(`the ship did not go up and right with the drag (from ${x0} ${y0} to ${x1} ${y1})`);
+  return [x1, y1];
 }
 
-module.exports = { shipOf, canvasMoves, steerUpRight };
+module.exports = { shipOf, canvasMoves, shipAt, steerUpRight };

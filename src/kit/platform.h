@@ -58,6 +58,12 @@ void show_title(SDL_Window* window, const std::string& title);
 // first call sets the watch up; Linux also reaps the desktop opener's
 // children that have ended.
 bool pump_platform_events();
+// True where the window is the 640 x 480 picture itself and something else
+// scales it to the screen (the browser's canvas, which the page scales): the
+// game then draws straight into the window, with no texture between, and
+// the window keeps its size (full screen scales it too). False on the
+// desktops, whose windows take any size and whose picture the kit scales.
+bool window_is_the_picture();
 
 // ---- the renderer (kit/sdl/renderer.cpp)
 // True where no graphics driver can be reached, so that any OpenGL could

@@ -1,6 +1,6 @@
 // The page on a phone, played by touch alone (chromium emulating a phone, no
 // key pressed, the sound suspended until the first touch as on a phone):
-// the picture fitted to the screen, 4 : 3 and sharp, with Back and Share as
+// the picture fitted to the screen, 4 : 3 and sharp at a whole scale, with Back and Share as
 // named buttons beside it (landscape) or below it (portrait), and nothing
 // that scrolls; a tap leaves the title and opens Music Select, whose sheet
 // hands over the demo song in one tap (landscape) and opens the browser's
@@ -34,9 +34,11 @@ function phone(which) {
   return { width, height, isMobile: true, hasTouch: true, deviceScaleFactor: RATIO, isLandscape: which === 'landscape' };
 }
 
-// What the page shows where, in CSS pixels.
+// What the page shows where, in CSS pixels, once the browser has drawn a
+// frame since the last change (it tells the page of a new size as it draws).
 function layoutOf(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     const box = (el) => {
       const b = el.getBoundingClientRect();
       return { x: b.left, y: b.top, w: b.width, h: b.height, shown: b.width > 0 && b.height > 0 };
@@ -46,7 +48,7 @@ function layoutOf(page) {
     return {
       vw: window.innerWidth, vh: window.innerHeight, dpr: window.devicePixelRatio,
       touch: root.classList.contains('touch'),
-      canvas: box(canvas), backing: [canvas.width, canvas.height],
+      canvas: box(canvas), backing: [canvas.width, canvas.height], rendering: getComputedStyle(canvas).imageRendering,
       scroll: [root.scrollWidth, root.scrollHeight, document.body.scrollWidth, document.body.scrollHeight],
       buttons: ['touch-back', 'touch-share'].map((id) => {
         const b = document.getElementById(id);
@@ -61,8 +63,7 @@ async function checkLayout(page, which, when) {
   const l = await w.waitFor(`the ${which} layout (${when})`, 10, async () => {
     const now = await layoutOf(page);
     const [vw, vh] = SIZES[which];
-    return now.vw === vw && now.vh === vh && Math.abs(now.canvas.w * 3 - now.canvas.h * 4) <= 4 &&
-      Math.abs(now.backing[0] - now.canvas.w * now.dpr) <= 2 ? now : null;
+    return now.vw === vw && now.vh === vh && Math.abs(now.canvas.w * 3 - now.canvas.h * 4) <= 4 ? now : null;
   });
   fs.writeFileSync(path.join(w.ARTIFACTS, `layout-${when}.json`), JSON.stringify(l, null, 1));
   const c = l.canvas;
@@ -72,7 +73,13 @@ async function checkLayout(page, which, when) {
   // Full height or width, to the 4 pixels of its grid.
   if (which === 'landscape' && c.h < l.vh - 3) w.fail(`the picture does not take the full height ${where}`);
   if (which === 'portrait' && c.w < l.vw - 4) w.fail(`the picture does not take the full width ${where}`);
-  if (Math.abs(l.backing[1] - c.h * l.dpr) > 2) w.fail(`the picture is not sharp: ${l.backing} pixels for ${c.w} x ${c.h} at ${l.dpr} ${where}`);
+  // The canvas holds the game's own pixels, scaled once by the browser:
+  // sharp at a whole number of the screen's pixels per game pixel.
+  if (l.backing[0] !== 640 || l.backing[1] !== 480) w.fail(`the canvas holds ${l.backing} pixels, not the game's 640 x 480 ${where}`);
+  const scale = c.w * l.dpr / 640;
+  if (Math.abs(scale - Math.round(scale)) * 640 <= 2 && l.rendering !== 'pixelated') {
+    w.fail(`the picture is not sharp at ${scale.toFixed(3)} screen pixels a game pixel (${l.rendering}) ${where}`);
+  }
   if (Math.max(l.scroll[0], l.scroll[2]) > l.vw || Math.max(l.scroll[1], l.scroll[3]) > l.vh) {
     w.fail(`the page can scroll: ${l.scroll} in ${l.vw} x ${l.vh} ${where}`);
   }

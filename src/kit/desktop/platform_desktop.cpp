@@ -1,12 +1,15 @@
 // The platform verbs Linux and Windows share (kit/platform.h): a desktop
 // window needs nothing from the game's thread between frames, and the timer
-// holds each frame to its time.
+// holds each frame to its time. A desktop window takes any size: the kit
+// scales the picture into it.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 
 namespace kit::sdl {
 
 double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
+
+bool window_is_the_picture() { return false; }
 
 }  // namespace kit::sdl
 

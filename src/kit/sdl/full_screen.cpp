@@ -31,7 +31,11 @@ void toggle_full_screen() {
     if (!window) return;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!full) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    // A window that is the picture keeps its size in full screen too (the
+    // browser scales the canvas, letterboxed); a desktop window takes the
+    // display's size and the kit scales the picture into it.
+    const Uint32 kind = window_is_the_picture() ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : kind) != 0) {
         std::fprintf(stderr, "kit: cannot switch full screen: %s\n", SDL_GetError());
         return;
     }

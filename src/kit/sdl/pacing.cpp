@@ -1,8 +1,9 @@
 // Showing frames and holding the game to its pace: present shows the back
 // buffer, scaled and letterboxed into the window (the two targets then trade
-// places, see sdl_state.h), paced to the display's
-// vsync and never faster than 60 frames a second (the play clock and the
-// screens rely on it); waits and the game's clock.
+// places, see sdl_state.h), or where the window is the picture itself (the
+// browser's canvas) shows the window as drawn; paced to the display's vsync
+// and never faster than 60 frames a second (the play clock and the screens
+// rely on it); waits and the game's clock.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 
@@ -43,6 +44,13 @@ SDL_Rect picture_rect(int out_w, int out_h, bool* whole_scale) {
     return r;
 }
 
+static void count_shown() {
+    video().last_show_ms = precise_ms();
+    FrameCounters& c = frame_counters();
+    c.shown_last = c.given.load();
+    ++c.shown;
+}
+
 // Shows a 640 x 480 target in the window, scaled and letterboxed. Only the
 // window (the default framebuffer) becomes the target here; the caller
 // selects the drawing target again, the one switch to a texture per frame.
@@ -65,20 +73,25 @@ static void show_in_window(SDL_Texture* picture) {
     if (SDL_GetTextureScaleMode(picture, &now) != 0 || now != mode) SDL_SetTextureScaleMode(picture, mode);
     SDL_RenderCopy(v.renderer, picture, nullptr, &dst);
     SDL_RenderPresent(v.renderer);
-    v.last_show_ms = precise_ms();
-    FrameCounters& c = frame_counters();
-    c.shown_last = c.given.load();
-    ++c.shown;
+    count_shown();
 }
 
 void show_front() {
     Video& v = video();
+    // The window that is the picture still holds the frame last shown: the
+    // page shows it until a new one is drawn.
+    if (!v.front) return;
     show_in_window(v.front);
     SDL_SetRenderTarget(v.renderer, v.back);
 }
 
 void show_back() {
     Video& v = video();
+    if (!v.back) {
+        SDL_RenderPresent(v.renderer);
+        count_shown();
+        return;
+    }
     show_in_window(v.back);
     std::swap(v.front, v.back);
     SDL_SetRenderTarget(v.renderer, v.back);

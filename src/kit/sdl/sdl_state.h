@@ -29,6 +29,12 @@ struct Video {
     // back buffer), and the next frame is drawn into the other one. So a
     // frame costs one switch of target to a texture (in the browser a
     // synchronous round trip to the GPU) and one copy, not three and two.
+    // Where the window is the picture itself (window_is_the_picture: the
+    // browser's canvas, 640 x 480, scaled by the page) both stay null: the
+    // game draws straight into the window, and the window still shows the
+    // last frame while nothing new is drawn. A drawing there that comes
+    // before any clear finds what the browser left after showing the last
+    // frame (black) rather than that frame; every screen clears first.
     SDL_Texture* back = nullptr;
     SDL_Texture* front = nullptr;
     // The back buffer still holds the frame before the one shown: a drawing

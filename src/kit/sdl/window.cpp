@@ -123,8 +123,11 @@ int init() try {
     if (TTF_Init() != 0) return fail_init("TTF_Init");
     open_controllers();  // none is no failure: the keyboard still plays
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!windowed_mode) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A window that is the picture keeps the picture's size: the platform
+    // scales it to the screen.
+    const bool picture_window = window_is_the_picture();
+    Uint32 flags = picture_window ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!windowed_mode) flags |= picture_window ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     v.window = SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_W,
                                 SCREEN_H, flags);
     if (!v.window) return fail_init("SDL_CreateWindow");
@@ -151,10 +154,12 @@ int init() try {
     if (SDL_GetWindowDisplayMode(v.window, &mode) == 0 && mode.refresh_rate > 0)
         v.display_period_ms = 1000.0 / mode.refresh_rate;
 
-    v.front = make_target(v.renderer);
-    v.back = make_target(v.renderer);
-    if (!v.front || !v.back) return fail_init("back buffer");
-    SDL_SetRenderTarget(v.renderer, v.back);
+    if (!picture_window) {
+        v.front = make_target(v.renderer);
+        v.back = make_target(v.renderer);
+        if (!v.front || !v.back) return fail_init("back buffer");
+        SDL_SetRenderTarget(v.renderer, v.back);
+    }
 
     // The game reads raw keys; no input method should catch them.
     SDL_StopTextInput();
@@ -170,6 +175,7 @@ int init() try {
 int set_draw_target_back() {
     Video& v = video();
     if (!v.initialised) return -1;
+    if (!v.back) return 0;  // the window itself is the back buffer
     return SDL_SetRenderTarget(v.renderer, v.back) == 0 ? 0 : -1;
 }
 

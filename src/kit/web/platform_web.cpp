@@ -36,6 +36,13 @@ void show_title(SDL_Window* window, const std::string& title) { SDL_SetWindowTit
 // The page's canvas always has WebGL or SDL's software drawing.
 bool no_graphics_device() { return false; }
 
+// The canvas keeps the picture's own 640 x 480 pixels and the page scales it
+// (canvas_scaling.js): the game draws straight into it. A frame then switches
+// no render target, each switch a round trip that waits for the GPU, copies
+// no texture, and the browser composites 640 x 480 pixels rather than the
+// canvas's size at the screen's pixel ratio.
+bool window_is_the_picture() { return true; }
+
 // The browser shows the canvas at its next animation frame: the game waits
 // for it, and on a display faster than 60 Hz for as many as keep the frames
 // 1/60 s apart (the play clock must not run faster there).

@@ -61,9 +61,13 @@ bool pump_platform_events();
 // True where the window is the 640 x 480 picture itself and something else
 // scales it to the screen (the browser's canvas, which the page scales): the
 // game then draws straight into the window, with no texture between, and
-// the window keeps its size (full screen scales it too). False on the
-// desktops, whose windows take any size and whose picture the kit scales.
+// the window keeps its size. False on the desktops, whose windows take any
+// size and whose picture the kit scales.
 bool window_is_the_picture();
+// The full-screen keys: true where the platform switches full screen its
+// own way (the browser: the canvas full screen, scaled by the page); false
+// where the kit switches the window to the display's size (the desktops).
+bool switch_full_screen_by_platform();
 
 // ---- the renderer (kit/sdl/renderer.cpp)
 // True where no graphics driver can be reached, so that any OpenGL could

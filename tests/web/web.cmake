@@ -59,7 +59,8 @@ set(SONABEL_WEB_RUNS
   "safari_keys|safari_keys.js"
   "failed_load|failed_load.js"
   "throttled_play|throttled_play.js"
-  "hidden_page|hidden_page.js")
+  "hidden_page|hidden_page.js"
+  "full_screen|full_screen.js")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # Each run has its own browser profile, port and folder: they overlap as any
 # runs do (tests/schedule.cmake).

@@ -11,6 +11,8 @@ double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms
 
 bool window_is_the_picture() { return false; }
 
+bool switch_full_screen_by_platform() { return false; }
+
 }  // namespace kit::sdl
 
 namespace kit {

@@ -1,8 +1,8 @@
 // Switching between the window and desktop-sized full screen (F11 or
 // Alt+Enter). SDL's "desktop" full screen keeps the display's own mode, so
 // the switch is quick and the picture is scaled by the game's letterboxing,
-// as in a maximised window. In the browser SDL asks for the page's
-// full-screen mode, which a key press allows.
+// as in a maximised window. In the browser the page puts the canvas in full
+// screen itself (switch_full_screen_by_platform), which a key press allows.
 #include "kit/sdl/full_screen.h"
 
 #include "kit/sdl/sdl_state.h"
@@ -28,14 +28,10 @@ int windowed_w = 0, windowed_h = 0;
 
 void toggle_full_screen() {
     SDL_Window* window = video().window;
-    if (!window) return;
+    if (!window || switch_full_screen_by_platform()) return;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!full) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
-    // A window that is the picture keeps its size in full screen too (the
-    // browser scales the canvas, letterboxed); a desktop window takes the
-    // display's size and the kit scales the picture into it.
-    const Uint32 kind = window_is_the_picture() ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : kind) != 0) {
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         std::fprintf(stderr, "kit: cannot switch full screen: %s\n", SDL_GetError());
         return;
     }

@@ -124,10 +124,11 @@ int init() try {
     open_controllers();  // none is no failure: the keyboard still plays
 
     // A window that is the picture keeps the picture's size: the platform
-    // scales it to the screen.
+    // scales it to the screen, and only the player can ask for its full
+    // screen (the browser's rule).
     const bool picture_window = window_is_the_picture();
     Uint32 flags = picture_window ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!windowed_mode) flags |= picture_window ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!windowed_mode && !picture_window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     v.window = SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_W,
                                 SCREEN_H, flags);
     if (!v.window) return fail_init("SDL_CreateWindow");

@@ -4,27 +4,41 @@
 // (picture_rect, kit/sdl/pacing.cpp): the largest whole number of the
 // screen's pixels per game pixel when that fills at least 90 % of what a
 // free fit would, sharp and centred in the box; otherwise the free fit,
-// smoothed, so that no game pixel comes out wider than its neighbour.
+// smoothed, so that no game pixel comes out wider than its neighbour. The
+// same in the canvas's full screen (full_screen.js), the box the screen.
 (function () {
   'use strict';
-  var GAME_W = 640;
+  var GAME_W = 640, GAME_H = 480;
   var LEAST_WHOLE_FILL = 0.9;
 
   function fullScreenCanvas(canvas) {
     return (document.fullscreenElement || document.webkitFullscreenElement) === canvas;
   }
 
-  function fit(canvas) {
-    // The game's own full screen (F11, Alt+Enter) sizes the canvas itself.
-    if (fullScreenCanvas(canvas)) return;
-    canvas.style.width = '';  // the layout's own box
-    var box = canvas.getBoundingClientRect().width;
-    var ratio = window.devicePixelRatio || 1;
-    var free = box * ratio / GAME_W;
+  // The scale in the screen's pixels per game pixel for a box of this many
+  // CSS pixels, and whether it is the sharp whole one.
+  function scaleFor(boxW, boxH, ratio) {
+    var free = Math.min(boxW / GAME_W, boxH / GAME_H) * ratio;
     var whole = Math.floor(free + 1e-6);
     var sharp = whole >= 1 && whole / free >= LEAST_WHOLE_FILL;
-    if (sharp && whole < free - 1e-6) canvas.style.width = (whole * GAME_W / ratio) + 'px';
-    var rendering = sharp ? 'pixelated' : '';
+    return { sharp: sharp, scale: sharp ? whole : free };
+  }
+
+  function fit(canvas) {
+    var ratio = window.devicePixelRatio || 1;
+    canvas.style.width = '';  // the layout's own box
+    canvas.style.padding = '';
+    var box = canvas.getBoundingClientRect();
+    var s = scaleFor(box.width, box.height, ratio);
+    var w = s.scale * GAME_W / ratio, h = s.scale * GAME_H / ratio;
+    if (fullScreenCanvas(canvas)) {
+      // The screen's box, the picture inside it (#canvas:fullscreen fits
+      // the canvas into what the padding leaves).
+      if (s.sharp) canvas.style.padding = ((box.height - h) / 2) + 'px ' + ((box.width - w) / 2) + 'px';
+    } else if (s.sharp && w < box.width - 0.01) {
+      canvas.style.width = w + 'px';
+    }
+    var rendering = s.sharp ? 'pixelated' : '';
     if (canvas.style.imageRendering !== rendering) canvas.style.imageRendering = rendering;
   }
 

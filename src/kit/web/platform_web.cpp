@@ -19,6 +19,8 @@
 #include "kit/sdl/sdl_state.h"
 #include "kit/web/frame_waits.h"
 
+#include <emscripten.h>
+
 namespace kit::sdl {
 
 void prepare_start() {
@@ -42,6 +44,14 @@ bool no_graphics_device() { return false; }
 // no texture, and the browser composites 640 x 480 pixels rather than the
 // canvas's size at the screen's pixel ratio.
 bool window_is_the_picture() { return true; }
+
+EM_JS(void, sonabel_toggle_full_screen, (), { sonabelDesktop.toggleFullScreen(); });
+
+// The canvas full screen, the page's way (full_screen.js).
+bool switch_full_screen_by_platform() {
+    sonabel_toggle_full_screen();
+    return true;
+}
 
 // The browser shows the canvas at its next animation frame: the game waits
 // for it, and on a display faster than 60 Hz for as many as keep the frames

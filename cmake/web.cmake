@@ -87,5 +87,30 @@ foreach(entry ${SONABEL_PAGE_DATA})
   list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
 endforeach()
 target_link_options(sonabel PRIVATE ${web_link_options})
+
+# ASYNCIFY's unwind code only in the functions that can be on the stack
+# while the game waits (scripts/web_waits.py): the game linked once more with
+# nothing instrumented and its names kept is read for that list, and the
+# game itself is linked with it, its names kept for the check and then
+# dropped.
+add_executable(sonabel_calls src/main.cpp)
+target_link_libraries(sonabel_calls PRIVATE sonabel_core kit_sdl)
+set_target_properties(sonabel_calls PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/waits")
+target_link_options(sonabel_calls PRIVATE ${web_link_options} --profiling-funcs
+  "-sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-onlylist@main")
+set(SONABEL_WAITS_LIST "${CMAKE_BINARY_DIR}/waits/waiting_functions.txt")
+add_custom_command(OUTPUT "${SONABEL_WAITS_LIST}"
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_waits.py" list "$<TARGET_FILE_DIR:sonabel_calls>/sonabel_calls.wasm"
+    "$<TARGET_FILE:sonabel_calls>" "${SONABEL_WAITS_LIST}"
+  DEPENDS sonabel_calls "${CMAKE_SOURCE_DIR}/scripts/web_waits.py"
+  VERBATIM)
+add_custom_target(sonabel_waits DEPENDS "${SONABEL_WAITS_LIST}")
+add_dependencies(sonabel sonabel_waits)
+target_link_options(sonabel PRIVATE --profiling-funcs
+  "-sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-onlylist@@${SONABEL_WAITS_LIST}")
+add_custom_command(TARGET sonabel POST_BUILD
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_waits.py" check "${SONABEL_RUN_DIR}/sonabel.wasm" "${SONABEL_WAITS_LIST}"
+  VERBATIM)
+set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS "${SONABEL_WAITS_LIST}")
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS ${SONABEL_WEB_PRE_JS}
   "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png" "${SONABEL_WEB_TEXT_FACE}")

@@ -36,8 +36,8 @@ target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
   SDL2::SDL2-static)
 
-# The page's data, as the game finds it in its folder: the pictures and the
-# hit sound; and the small face of the game's own texts that the title draws
+# The page's data, as the game finds it in its folder: the pictures (but
+# the play field's, see below) and the hit sound; and the small face of the game's own texts that the title draws
 # with (scripts/web_text_face.py). The two full Japanese faces come as files
 # of their own after the game (src/kit/web/font_files.js, scripts/web.sh).
 set(SONABEL_WEB_TEXT_FACE "" CACHE FILEPATH "The small face of the game's own texts")
@@ -78,7 +78,7 @@ set(web_link_options
 # others share), the sound's start, the fonts' download, and the tab's big
 # files growing in place, and a hidden page holding the sound with the game.
 set(SONABEL_WEB_PRE_JS page_parts.js file_sheet.js message_dialog.js share_tab.js game_end.js
-  sound_resume.js font_files.js file_storage.js hidden_page.js)
+  sound_resume.js late_pictures.js font_files.js file_storage.js hidden_page.js)
 list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
 foreach(script ${SONABEL_WEB_PRE_JS})
   list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")
@@ -86,6 +86,9 @@ endforeach()
 foreach(entry ${SONABEL_PAGE_DATA})
   list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
 endforeach()
+# The play field's background comes after the game has started
+# (late_pictures.js): the title does not show it.
+list(APPEND web_link_options "SHELL:--exclude-file \"*/BGI.png\"")
 target_link_options(sonabel PRIVATE ${web_link_options})
 
 # ASYNCIFY's unwind code only in the functions that can be on the stack

@@ -92,6 +92,10 @@ cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "
 # (page_files.js), so that a plain host sends a third of it.
 gzip -9 -n -c "$stage/sonabel.wasm" >"$stage/sonabel.wasm.gz"
 cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
+# The play field's background, which the page brings after the game has
+# started (src/kit/web/late_pictures.js), not in the game's data.
+mkdir -p "$stage/Resorce"
+cp "$data/Resorce/BGI.png" "$stage/Resorce/"
 # The two Japanese faces, compressed (the page unpacks them) and plain (for
 # browsers that cannot).
 for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do

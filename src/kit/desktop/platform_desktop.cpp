@@ -1,12 +1,16 @@
 // The platform verbs Linux and Windows share (kit/platform.h): a desktop
-// window needs nothing from the game's thread between frames, and the timer
-// holds each frame to its time.
+// window needs nothing from the game's thread between frames, the timer
+// holds each frame to its time, and the pictures are there from the start.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 
 namespace kit::sdl {
 
 double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms); }
+
+// Every picture is in the game's folder from the start.
+bool picture_on_its_way(const std::string&) { return false; }
+bool wait_for_picture(const std::string&) { return true; }
 
 }  // namespace kit::sdl
 

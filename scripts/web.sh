@@ -34,7 +34,7 @@ if [ "${1:-}" = serve ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$stage"
 fi
 
-for tool in cmake ninja emcmake python3 convert gzip sha256sum; do
+for tool in cmake ninja emcmake wasm-dis python3 convert gzip sha256sum; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
 /usr/bin/python3 -c 'import fontTools' 2>/dev/null \

@@ -14,7 +14,8 @@
 # - the play's frames in a phone's viewport with the CPU throttled 1x, 4x
 #   and 6x, a loud three-minute MP3 on Movie: frame times, the main thread's
 #   time per frame and where it goes, Return to the first play frame, and
-#   the title over the 10 Mbit/s link at 1x and 4x (web_frames.js); and the
+#   the title over the 10 Mbit/s link at 1x and 4x with where its start goes
+#   (web_frames.js; FRAMES_PHASES=title runs only that part); and the
 #   play's frames again with a GPU process on software GL (FRAMES_GL=gpu),
 #   which composites the canvas without reading it back each frame, as a
 #   phone's GPU does.

@@ -251,6 +251,63 @@ function readbacks(events, names, count) {
   return out;
 }
 
+// Put into the page before the game, for the title's visits: marks of the
+// game's start (its WebAssembly compiled, its main begun, its first drawing
+// and the first frame it hands the browser after it), read back with the
+// files' arrival times.
+function titleMarks() {
+  const mark = (name) => { if (!performance.getEntriesByName(name).length) performance.mark(name); };
+  for (const name of ['instantiateStreaming', 'instantiate']) {
+    const made = WebAssembly[name];
+    WebAssembly[name] = function () {
+      return made.apply(this, arguments).then((r) => { mark('compiled'); return r; });
+    };
+  }
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get() { return module; },
+    set(m) {
+      module = m;
+      if (m && !m.sonabelMarked) {
+        m.sonabelMarked = true;
+        m.onRuntimeInitialized = () => mark('main');
+      }
+    },
+  });
+  let drawn = false;
+  for (const ctor of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!ctor) continue;
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = ctor.prototype[name];
+      ctor.prototype[name] = function () {
+        if (!drawn) { drawn = true; mark('first drawing'); }
+        return draw.apply(this, arguments);
+      };
+    }
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = function (cb) {
+    if (drawn) mark('first frame');
+    return raf(cb);
+  };
+}
+
+// The marks (seconds from navigation) and the files until the title.
+async function readTitleMarks(page) {
+  return page.evaluate(() => {
+    const marks = {};
+    for (const m of performance.getEntriesByType('mark')) marks[m.name] = m.startTime / 1000;
+    const files = performance.getEntriesByType('resource').map((r) => ({
+      name: new URL(r.name).pathname.slice(1), start: r.startTime / 1000, end: r.responseEnd / 1000,
+      bytes: r.encodedBodySize,
+    }));
+    return { marks, files };
+  });
+}
+
+const TITLE_STEPS = ['game files in', 'compiled', 'main', 'first drawing', 'first frame'];
+
 // A cold first visit over the emulated 10 Mbit/s, 40 ms link at `rate`:
 // seconds from navigation to the title picture; with `traced`, the main
 // thread's time by the kinds of its work until then.
@@ -264,14 +321,17 @@ async function titleTime(url, rate, traced) {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await page.emulate({ userAgent: `${(await browser.userAgent()).replace('Headless', '')} Mobile`, viewport: PHONE });
     await page.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 40 });
+    await page.evaluateOnNewDocument(titleMarks);
     if (traced) await page.tracing.start({ categories: TRACE_CATEGORIES });
     const navigated = Date.now();
     await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
     await w.waitScreen(page, `title-load-${rate}x`, 120, 'title');
     const seconds = (Date.now() - navigated) / 1000;
-    if (!traced) return { seconds };
+    const { marks, files } = await readTitleMarks(page);
+    marks['game files in'] = Math.max(...files.filter((f) => /^sonabel\./.test(f.name)).map((f) => f.end));
+    if (!traced) return { seconds, marks, files };
     const trace = JSON.parse((await page.tracing.stop()).toString('utf8'));
-    return { seconds, split: workBefore(trace) };
+    return { seconds, marks, files, split: workBefore(trace) };
   } finally {
     await browser.close();
   }
@@ -312,10 +372,20 @@ w.run(async () => {
   const phases = (process.env.FRAMES_PHASES || 'title,frames,split,trace').split(',');
   if (phases.includes('title')) {
     for (const rate of SPLIT_RATES) {
-      const times = [];
-      for (let i = 0; i < 3; i++) times.push((await titleTime(url, rate, false)).seconds);
-      lines.push(`the title at ${rate}x over 10 Mbit/s, 40 ms, cold (three visits): ${times.map((t) => t.toFixed(2)).join(', ')} s`);
-      w.log(lines[lines.length - 1]);
+      const visits = [];
+      for (let i = 0; i < 3; i++) visits.push(await titleTime(url, rate, false));
+      lines.push(`the title at ${rate}x over 10 Mbit/s, 40 ms, cold (three visits): ` +
+        `${visits.map((v) => v.seconds.toFixed(2)).join(', ')} s`);
+      // the game's start, each step's median over the visits (s from
+      // navigation); the title seen is an upper bound (screenshots)
+      lines.push(`  its start (medians): ${TITLE_STEPS.map((k) => `${k} ${median(visits.map((v) => v.marks[k])).toFixed(2)}`)
+        .join(', ')}, seen ${median(visits.map((v) => v.seconds)).toFixed(2)} s`);
+      if (rate === SPLIT_RATES[0]) {
+        lines.push('  the files before the title (the first visit): ' + visits[0].files
+          .filter((f) => f.end <= visits[0].marks['first frame'])
+          .map((f) => `${f.name} ${(f.bytes / 1024).toFixed(0)} KiB ${f.start.toFixed(2)}-${f.end.toFixed(2)}`).join(', '));
+      }
+      w.log(lines.slice(-2).join('\n'));
     }
     const traced = await titleTime(url, 4, true);
     lines.push(`the title at 4x, traced (${traced.seconds.toFixed(2)} s): the main thread's work until the title:`, ...traced.split);

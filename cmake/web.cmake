@@ -36,8 +36,8 @@ target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
   SDL2::SDL2-static)
 
-# The page's data, as the game finds it in its folder: the pictures and the
-# hit sound; and the small face of the game's own texts that the title draws
+# The page's data, as the game finds it in its folder: the pictures (but
+# the play field's, see below) and the hit sound; and the small face of the game's own texts that the title draws
 # with (scripts/web_text_face.py). The two full Japanese faces come as files
 # of their own after the game (src/kit/web/font_files.js, scripts/web.sh).
 set(SONABEL_WEB_TEXT_FACE "" CACHE FILEPATH "The small face of the game's own texts")
@@ -78,7 +78,7 @@ set(web_link_options
 # others share), the sound's start, the fonts' download, and the tab's big
 # files growing in place, and a hidden page holding the sound with the game.
 set(SONABEL_WEB_PRE_JS page_parts.js file_sheet.js message_dialog.js share_tab.js game_end.js
-  sound_resume.js font_files.js file_storage.js hidden_page.js canvas_scaling.js full_screen.js)
+  sound_resume.js late_pictures.js font_files.js file_storage.js hidden_page.js canvas_scaling.js full_screen.js)
 list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
 foreach(script ${SONABEL_WEB_PRE_JS})
   list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")
@@ -86,6 +86,34 @@ endforeach()
 foreach(entry ${SONABEL_PAGE_DATA})
   list(APPEND web_link_options "SHELL:--preload-file \"${entry}\"")
 endforeach()
+# The play field's background comes after the game has started
+# (late_pictures.js): the title does not show it.
+list(APPEND web_link_options "SHELL:--exclude-file \"*/BGI.png\"")
 target_link_options(sonabel PRIVATE ${web_link_options})
+
+# ASYNCIFY's unwind code only in the functions that can be on the stack
+# while the game waits (scripts/web_waits.py): the game linked once more with
+# nothing instrumented and its names kept is read for that list, and the
+# game itself is linked with it, its names kept for the check and then
+# dropped.
+add_executable(sonabel_calls src/main.cpp)
+target_link_libraries(sonabel_calls PRIVATE sonabel_core kit_sdl)
+set_target_properties(sonabel_calls PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/waits")
+target_link_options(sonabel_calls PRIVATE ${web_link_options} --profiling-funcs
+  "-sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-onlylist@main")
+set(SONABEL_WAITS_LIST "${CMAKE_BINARY_DIR}/waits/waiting_functions.txt")
+add_custom_command(OUTPUT "${SONABEL_WAITS_LIST}"
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_waits.py" list "$<TARGET_FILE_DIR:sonabel_calls>/sonabel_calls.wasm"
+    "$<TARGET_FILE:sonabel_calls>" "${SONABEL_WAITS_LIST}"
+  DEPENDS sonabel_calls "${CMAKE_SOURCE_DIR}/scripts/web_waits.py"
+  VERBATIM)
+add_custom_target(sonabel_waits DEPENDS "${SONABEL_WAITS_LIST}")
+add_dependencies(sonabel sonabel_waits)
+target_link_options(sonabel PRIVATE --profiling-funcs
+  "-sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-onlylist@@${SONABEL_WAITS_LIST}")
+add_custom_command(TARGET sonabel POST_BUILD
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_waits.py" check "${SONABEL_RUN_DIR}/sonabel.wasm" "${SONABEL_WAITS_LIST}"
+  VERBATIM)
+set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS "${SONABEL_WAITS_LIST}")
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS ${SONABEL_WEB_PRE_JS}
   "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png" "${SONABEL_WEB_TEXT_FACE}")

@@ -34,7 +34,7 @@ if [ "${1:-}" = serve ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$stage"
 fi
 
-for tool in cmake ninja emcmake python3 convert gzip sha256sum; do
+for tool in cmake ninja emcmake wasm-dis python3 convert gzip sha256sum; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
 /usr/bin/python3 -c 'import fontTools' 2>/dev/null \
@@ -92,6 +92,10 @@ cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "
 # (page_files.js), so that a plain host sends a third of it.
 gzip -9 -n -c "$stage/sonabel.wasm" >"$stage/sonabel.wasm.gz"
 cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
+# The play field's background, which the page brings after the game has
+# started (src/kit/web/late_pictures.js), not in the game's data.
+mkdir -p "$stage/Resorce"
+cp "$data/Resorce/BGI.png" "$stage/Resorce/"
 # The two Japanese faces, compressed (the page unpacks them) and plain (for
 # browsers that cannot).
 for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do

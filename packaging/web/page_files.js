@@ -22,8 +22,13 @@
     return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
   }
 
+  // Asked for at once, before the game's script has arrived: the two share
+  // the line from the start, and the game compiles as its bytes come.
+  var packedAnswer = typeof DecompressionStream === 'function' ? fetch('sonabel.wasm.gz' + build) : null;
+  if (packedAnswer) packedAnswer.catch(function () { /* told when the game asks for it */ });
+
   function packed(imports) {
-    return fetch('sonabel.wasm.gz' + build).then(function (r) {
+    return packedAnswer.then(function (r) {
       if (!r.ok || !r.body) throw new Error('sonabel.wasm.gz: ' + r.status);
       var unpacked = r.body.pipeThrough(new DecompressionStream('gzip'));
       return compile(new Response(unpacked, { headers: { 'Content-Type': 'application/wasm' } }), imports);
@@ -37,7 +42,7 @@
     });
   }
 
-  if (typeof DecompressionStream === 'function') {
+  if (packedAnswer) {
     Module['instantiateWasm'] = function (imports, receive) {
       packed(imports).catch(function (e) {
         console.warn('sonabel: the packed game could not be used (' + e + '); fetching the plain one');

@@ -87,6 +87,16 @@ SDL_Renderer* open_accelerated(SDL_Window* window, std::uint32_t flags);
 // (precise_ms's clock, or the browser's animation frame time).
 double wait_for_frame(double next_frame_ms);
 
+// ---- pictures (kit/sdl/draw.cpp)
+// Whether the picture FILE (as native_path spells it) is still on its way
+// to the game: in the browser the page brings the pictures the title does
+// not show after the game has started; on the desktops every file is there
+// from the start.
+bool picture_on_its_way(const std::string& file);
+// Waits until that picture is there: true, or false when it will not come
+// (the host does not have it).
+bool wait_for_picture(const std::string& file);
+
 // ---- fonts (kit/sdl/text.cpp)
 struct FontChoice {
     std::string file;  // "" when nothing was found; UTF-8

@@ -1,8 +1,10 @@
 // The first visit over a phone's connection (Chromium's network emulation:
 // 10 Mbit/s, 40 ms round trips, a cold cache): the title comes while the
-// two full faces are still arriving; they are held back here until the
-// run lets them go, so every step below happens with them missing.
-// - the title shows with the faces not yet in the tab;
+// two full faces and the play field's picture are still arriving; they are
+// held back here until the run lets them go, so every step below happens
+// with them missing.
+// - the title shows with the faces and the field's picture not yet in the
+//   tab; the picture is let through then;
 // - a song whose name the small face cannot draw (夜明けの鐘) is chosen and
 //   played on "Movie": the song-name intro, drawn in the mincho face, waits
 //   for it; once IPAex Mincho is let through the play goes on;
@@ -19,15 +21,18 @@ const w = require('./lib');
 const [source] = process.argv.slice(2);
 const LINK = { download: 10e6 / 8, upload: 10e6 / 8, latency: 40 };
 const FACES = { gothic: 'ipaexg.ttf', mincho: 'ipaexm.ttf' };
+const FIELD_PICTURE = 'BGI.png';
 const NAME = '夜明けの鐘';
 
-// Full-face requests held until let go; every other request passes.
-async function holdFaces(page) {
+// Full-face and field-picture requests held until let go; every other
+// request passes.
+async function holdLateFiles(page) {
   const held = [];
   const released = new Set();
   await page.setRequestInterception(true);
   page.on('request', (r) => {
-    const face = /\/fonts\/(ipaex[gm]\.ttf)/.exec(new URL(r.url()).pathname);
+    const face = /\/fonts\/(ipaex[gm]\.ttf)|\/Resorce\/(BGI\.png)$/.exec(new URL(r.url()).pathname);
+    if (face) face[1] = face[1] || face[2];
     if (face && !released.has(face[1])) held.push({ face: face[1], request: r });
     else r.continue();
   });
@@ -78,7 +83,7 @@ w.run(async () => {
   const { page, problems } = await w.openGame(browser, 'about:blank');
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
   const waits = watchWaits(page);
-  const faces = await holdFaces(page);
+  const faces = await holdLateFiles(page);
   await page.emulateNetworkConditions(LINK);
 
   const navigated = Date.now();
@@ -88,6 +93,11 @@ w.run(async () => {
   for (const face of Object.values(FACES)) {
     if (await faceInTab(page, face)) w.fail(`${face} was in the tab before the title`);
   }
+  // The title needs no field picture; the play gets it once it is let through.
+  if (await w.gameFileExists(page, `/Resorce/${FIELD_PICTURE}`)) w.fail('the field picture was in the tab before the title');
+  await w.waitFor('the page asking for the field picture', 30, async () => faces.pending(FIELD_PICTURE));
+  faces.release(FIELD_PICTURE);
+  await w.waitFor('the field picture in the tab', 60, () => w.gameFileExists(page, `/Resorce/${FIELD_PICTURE}`));
   await w.waitFor('the page asking for both full faces', 30,
     async () => faces.pending(FACES.gothic) && faces.pending(FACES.mincho));
   await page.emulateNetworkConditions(null);

@@ -1,7 +1,7 @@
 // The platform verbs Linux and Windows share (kit/platform.h): a desktop
-// window needs nothing from the game's thread between frames, and the timer
-// holds each frame to its time. A desktop window takes any size: the kit
-// scales the picture into it.
+// window needs nothing from the game's thread between frames, the timer
+// holds each frame to its time, and the pictures are there from the start. A
+// desktop window takes any size: the kit scales the picture into it.
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 
@@ -12,6 +12,10 @@ double wait_for_frame(double next_frame_ms) { return wait_by_timer(next_frame_ms
 bool window_is_the_picture() { return false; }
 
 bool switch_full_screen_by_platform() { return false; }
+
+// Every picture is in the game's folder from the start.
+bool picture_on_its_way(const std::string&) { return false; }
+bool wait_for_picture(const std::string&) { return true; }
 
 }  // namespace kit::sdl
 

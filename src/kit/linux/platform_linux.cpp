@@ -10,7 +10,8 @@
 //                         font_lookup_linux.cpp (fontconfig)
 //   open_named_renderer, open_accelerated, main_window
 //                         kit/posix/platform_posix.cpp (shared with the browser)
-//   wait_for_frame, yield_between_frames
+//   wait_for_frame, yield_between_frames, window_is_the_picture,
+//   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Windows)
 //   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
 //   native_path, open_new_file, path_separators

@@ -45,6 +45,7 @@ void apply_texture_state(SDL_Texture* texture, bool transparent) {
 struct Image {
     SDL_Texture* texture = nullptr;  // the picture as loaded
     SDL_Texture* opaque = nullptr;   // the same with every alpha at 255, only when the picture has alpha
+    std::string late_file;           // a picture still on its way (the browser's page): loaded when first drawn
 };
 
 static std::unordered_map<int, Image>& images() {
@@ -84,20 +85,20 @@ void set_blend_mode(int mode, int param) {
     s.blend_param = clamp_byte(param);
 }
 
-int load_image(const char* path) try {
+namespace {
+
+// The picture of FILE as textures; false when it cannot be loaded.
+bool decode_image(const std::string& file, Image& image) {
     Video& v = video();
-    if (!v.initialised || !path) return -1;
-    std::string file = native_path(path);
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         std::fprintf(stderr, "kit: cannot load image %s: %s\n", file.c_str(), IMG_GetError());
-        return -1;
+        return false;
     }
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (!surface) return -1;
+    if (!surface) return false;
 
-    Image image;
     image.texture = SDL_CreateTextureFromSurface(v.renderer, surface);
     bool has_alpha = false;
     if (SDL_LockSurface(surface) == 0) {
@@ -122,8 +123,30 @@ int load_image(const char* path) try {
     SDL_FreeSurface(surface);
     if (!image.texture || (has_alpha && !image.opaque)) {
         free_image(image);
-        return -1;
+        return false;
     }
+    return true;
+}
+
+// A picture that was on its way, once it is there; one that does not come
+// stays empty and draws nothing, as a picture that could not be loaded.
+void bring_late_picture(Image& image) {
+    std::string file;
+    file.swap(image.late_file);
+    if (wait_for_picture(file)) decode_image(file, image);
+}
+
+}  // namespace
+
+int load_image(const char* path) try {
+    Video& v = video();
+    if (!v.initialised || !path) return -1;
+    Image image;
+    std::string file = native_path(path);
+    if (picture_on_its_way(file))
+        image.late_file = file;
+    else if (!decode_image(file, image))
+        return -1;
     int handle = next_image++;
     try {
         images()[handle] = image;
@@ -146,7 +169,9 @@ void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transp
     Video& v = video();
     auto it = images().find(image);
     if (!v.initialised || it == images().end()) return;
+    if (!it->second.late_file.empty()) bring_late_picture(it->second);
     const Image& img = it->second;
+    if (!img.texture) return;
     bring_back_up_to_date();
     SDL_Texture* texture = (!transparent && img.opaque) ? img.opaque : img.texture;
     apply_texture_state(texture, transparent);

@@ -1,6 +1,7 @@
 // The platform verbs of the browser build (kit/platform.h): start-up, the
-// title and the frame wait here, the browser's animation frame, and every
-// wait hands the tab back (frame_waits.cpp); and elsewhere:
+// title, the canvas as the picture and its full screen, and the frame wait
+// here, the browser's animation frame, and every wait hands the tab back
+// (frame_waits.cpp); and elsewhere:
 //   pump_platform_events, set_console_ctrl_handler, write_error_now
 //                         session_end_web.cpp (nothing ends the game from outside)
 //   message_box, choose_open_file, shell_open
@@ -9,6 +10,8 @@
 //                         crash_removal_web.cpp (a want of memory)
 //   find_font, face_with_glyphs, release_font_lookup
 //                         font_lookup_web.cpp (the faces the page brings)
+//   picture_on_its_way, wait_for_picture
+//                         late_pictures_web.cpp (the pictures the page brings)
 //   open_named_renderer, open_accelerated, main_window
 //                         kit/posix/platform_posix.cpp (shared with Linux)
 //   native_path, open_new_file, path_separators

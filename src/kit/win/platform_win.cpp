@@ -12,7 +12,8 @@
 //   native_path, open_new_file, path_separators
 //                         files_win.cpp
 //   wave_out_*            wave_out_win.cpp
-//   wait_for_frame, yield_between_frames
+//   wait_for_frame, yield_between_frames, window_is_the_picture,
+//   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Linux)
 //   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
 #include "kit/kit.h"

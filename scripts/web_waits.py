@@ -138,8 +138,13 @@ def split_like_binaryen(text):
             joined[-1] += "," + part
         else:
             joined.append(part)
-        depth += sum(part.count(c) for c in "(<[{") - sum(part.count(c) for c in ")>]}")
+        depth += bracket_balance(part)
     return joined
+
+
+def bracket_balance(text):
+    """Opening brackets less closing ones, of every kind binaryen pairs."""
+    return sum(text.count(c) for c in "(<[{") - sum(text.count(c) for c in ")>]}")
 
 
 def escape(name):
@@ -184,8 +189,7 @@ def list_command(wasm, js_file, out):
     # swallow its neighbours: those brackets match anything instead.
     safe = []
     for n in names:
-        if n.count("(") + n.count("<") + n.count("[") + n.count("{") != \
-                n.count(")") + n.count(">") + n.count("]") + n.count("}"):
+        if bracket_balance(n) != 0:
             n = re.sub(r"[<>\[\]{}]", "*", n)
         safe.append(n)
     safe = without_shadowed(safe, funcs)
@@ -197,32 +201,30 @@ def list_command(wasm, js_file, out):
     print(f"web_waits.py: {len(names)} of {len(funcs)} functions can wait", file=sys.stderr)
 
 
+def read_uleb(data, at):
+    """An unsigned LEB128 number at AT: its value and where the next field
+    starts."""
+    value = shift = 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
 def without_names(wasm):
     """The module's bytes without its name section."""
     data = open(wasm, "rb").read()
     out, at = bytearray(data[:8]), 8
     while at < len(data):
         start, section = at, data[at]
-        at += 1
-        size = shift = 0
-        while True:
-            byte = data[at]
-            at += 1
-            size |= (byte & 0x7F) << shift
-            shift += 7
-            if byte < 0x80:
-                break
+        size, at = read_uleb(data, at + 1)
         body = data[at:at + size]
         at += size
         if section == 0:
-            length, shift, k = 0, 0, 0
-            while True:
-                byte = body[k]
-                k += 1
-                length |= (byte & 0x7F) << shift
-                shift += 7
-                if byte < 0x80:
-                    break
+            length, k = read_uleb(body, 0)
             if body[k:k + length] == b"name":
                 continue
         out += data[start:at]

@@ -9,15 +9,11 @@
 // fetches the plain files beside them. A text that needs a character the
 // small face lacks waits until its full face is written here.
 //
-// The faces are asked for with the build's mark that the page gave the
-// game's script (sonabel.js?v=BUILD), as the page's other files are
-// (page_files.js), so that the offline copy never mixes two builds.
+// The faces are asked for with the build's mark (sonabelPage.buildMark).
 (function () {
   'use strict';
   var FACES = ['ipaexg.ttf', 'ipaexm.ttf'];
-  var RETRY_MS = [2000, 5000, 15000, 30000];
-  var script = typeof document !== 'undefined' && document.currentScript;
-  var build = script && script.src ? new URL(script.src).search : '';
+  var build = sonabelPage.buildMark;
 
   // The unpacked stream's pieces go straight into one buffer that grows
   // where it is (where the browser has resizable buffers), rather than
@@ -60,29 +56,22 @@
     });
   }
 
-  // Tries again, later and later, while the network is away: a text that
-  // needs the face waits for it.
+  // A text that needs the face waits for it.
   var arrived = 0;
-  function loadFace(name, attempt) {
-    fetchFace(name).then(function (buffer) {
+  function loadFace(name) {
+    return fetchFace(name).then(function (buffer) {
       // written whole at once (the file system keeps the unpacked bytes, no
       // copy): the game sees the face complete or not at all
+      FS.mkdirTree('/fonts');
       FS.writeFile('/fonts/' + name, new Uint8Array(buffer), { canOwn: true });
       // the page may fetch more now (its offline copy, page_files.js)
       if (++arrived === FACES.length) window.dispatchEvent(new Event('sonabel-faces-arrived'));
-    }, function (e) {
-      var delay = RETRY_MS[Math.min(attempt, RETRY_MS.length - 1)];
-      err('sonabel: the font ' + name + ' could not be loaded (' + e + '); trying again in ' +
-        delay / 1000 + ' s');
-      setTimeout(function () { loadFace(name, attempt + 1); }, delay);
     });
   }
 
-  // Once the game has started: its first wait hands the tab back, and the
-  // title's first frame is not held up by the faces' unpacking.
-  Module['postRun'] = Module['postRun'] || [];
-  Module['postRun'].push(function () {
-    FS.mkdirTree('/fonts');
-    FACES.forEach(function (name) { loadFace(name, 0); });
+  // Once the game has started: the title's first frame is not held up by
+  // the faces' unpacking.
+  FACES.forEach(function (name) {
+    sonabelPage.loadAfterStart('the font ' + name, function () { return loadFace(name); });
   });
 })();

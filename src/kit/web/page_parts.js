@@ -21,7 +21,35 @@ var sonabelDesktop = {};
 
 var sonabelPage = (function () {
   'use strict';
+  var script = typeof document !== 'undefined' && document.currentScript;
+  // Waits between the tries of a file the network did not bring.
+  var RETRY_MS = [2000, 5000, 15000, 30000];
+
+  function tryLoading(what, load, attempt) {
+    load().catch(function (e) {
+      var delay = RETRY_MS[Math.min(attempt, RETRY_MS.length - 1)];
+      err('sonabel: ' + what + ' could not be loaded (' + e + '); trying again in ' + delay / 1000 + ' s');
+      setTimeout(function () { tryLoading(what, load, attempt + 1); }, delay);
+    });
+  }
+
   return {
+    // The build's mark the page gave the game's script (sonabel.js?v=BUILD):
+    // the files the page brings later are asked for with it, as the page's
+    // other files are (page_files.js), so that the offline copy never mixes
+    // two builds.
+    buildMark: script && script.src ? new URL(script.src).search : '',
+
+    // A file the page brings once the game has started (its first wait
+    // hands the tab back, and the title's first frame is not held up):
+    // LOAD gives a promise that ends when the file is where the game looks
+    // for it; while the network is away it is tried again, later and later.
+    // WHAT names the file in the console's notes.
+    loadAfterStart: function (what, load) {
+      Module['postRun'] = Module['postRun'] || [];
+      Module['postRun'].push(function () { tryLoading(what, load, 0); });
+    },
+
     // The element of that id, made (and put in the page) when missing.
     element: function (id, tag) {
       var e = document.getElementById(id);

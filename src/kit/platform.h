@@ -32,6 +32,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace kit {
 
@@ -116,5 +117,20 @@ FontChoice find_font(const std::string& face, bool bold);
 FontChoice face_with_glyphs(const FontChoice& choice, const std::string& text);
 // Frees what the lookup holds (at shut-down).
 void release_font_lookup();
+
+// How a text looks: the game's drawing state of text when it is drawn.
+struct TextLook {
+    std::string face;                 // "メイリオ", "HGS教科書体", "" for the default
+    int size = 0;                     // the em height in pixels
+    bool bold = false;                // thickness 7 and more
+    bool edge = false;                // an outline in edge_color
+    std::uint32_t color = 0, edge_color = 0;  // 0xRRGGBB
+};
+// The picture of TEXT (UTF-8) drawn by the platform's own text stack: in the
+// browser the canvas, with the device's faces. OFFSET: how far the picture
+// starts left of and above the text; MISSING: how many characters no face
+// could draw. nullptr where the kit draws the text with SDL_ttf itself (the
+// desktops), or when the platform found no memory for it.
+SDL_Surface* platform_text_picture(const TextLook& look, const std::string& text, int* offset, int* missing);
 
 }  // namespace kit::sdl

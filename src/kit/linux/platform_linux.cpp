@@ -14,6 +14,7 @@
 //   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Windows)
 //   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
+//   platform_text_picture kit/desktop/text_desktop.cpp (the kit's SDL_ttf draws)
 //   native_path, open_new_file, path_separators
 //                         kit/posix/files_posix.cpp
 //   wave_out_*            kit/posix/wave_out_posix.cpp

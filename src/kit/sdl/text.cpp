@@ -163,17 +163,24 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
 
     auto found = s.text_index.find(key);
     if (found == s.text_index.end()) {
-        FontChoice choice = font_for(s.face, bold);
-        if (choice.file.empty()) {
-            if (!s.warned_no_font) std::fprintf(stderr, "kit: no font found for \"%s\"\n", s.face.c_str());
-            s.warned_no_font = true;
-            return;
+        TextLook look;
+        look.face = s.face, look.size = s.size, look.bold = bold, look.edge = edge;
+        look.color = color, look.edge_color = edge_color;
+        int offset = 0, missing = 0;
+        SDL_Surface* surface = platform_text_picture(look, text, &offset, &missing);
+        if (!surface) {
+            FontChoice choice = font_for(s.face, bold);
+            if (choice.file.empty()) {
+                if (!s.warned_no_font) std::fprintf(stderr, "kit: no font found for \"%s\"\n", s.face.c_str());
+                s.warned_no_font = true;
+                return;
+            }
+            choice = face_with_glyphs(choice, text);
+            surface = rasterise(text, choice, s.size, edge, color, edge_color, &offset);
         }
-        choice = face_with_glyphs(choice, text);
-        int offset = 0;
-        SDL_Surface* surface = rasterise(text, choice, s.size, edge, color, edge_color, &offset);
         if (!surface) return;
         ++s.rasterised;
+        s.missing_glyphs += missing;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(v.renderer, surface);
         int w = surface->w, h = surface->h;
         SDL_FreeSurface(surface);

@@ -39,6 +39,8 @@ struct TextState {
     std::list<CachedText> texts;
     std::unordered_map<std::string, std::list<CachedText>::iterator> text_index;
     long rasterised = 0;
+    // Characters that no face could draw, over every text rasterised.
+    long missing_glyphs = 0;
     bool warned_no_font = false;
 };
 

@@ -16,6 +16,7 @@
 //   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Linux)
 //   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
+//   platform_text_picture kit/desktop/text_desktop.cpp (the kit's SDL_ttf draws)
 #include "kit/kit.h"
 #include "kit/sdl/sdl_state.h"
 #include "kit/win/graphics_device.h"

@@ -6,7 +6,10 @@
 #include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
 #include "kit/linux/linux.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/buffers.h"
+#include "kit/sdl/key_taps.h"
+#include "kit/sdl/pump.h"
+#include "kit/sdl/window.h"
 
 #include <SDL_syswm.h>
 #include <fcntl.h>
@@ -113,11 +116,11 @@ static std::string current_folder() {
 
 // The X11 window id of the game window, so the dialog stays on top of it.
 static unsigned long x11_window() {
-    Video& v = video();
-    if (!v.window) return 0;
+    SDL_Window* game_window = window().handle;
+    if (!game_window) return 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(v.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    if (!SDL_GetWindowWMInfo(game_window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     return static_cast<unsigned long>(info.info.x11.window);
 }
 

@@ -5,7 +5,8 @@
 // screen itself (switch_full_screen_by_platform), which a key press allows.
 #include "kit/sdl/full_screen.h"
 
-#include "kit/sdl/sdl_state.h"
+#include "kit/platform.h"
+#include "kit/sdl/window.h"
 
 #include <cstdio>
 
@@ -27,7 +28,7 @@ bool* swallowed(SDL_Scancode key) {
 int windowed_w = 0, windowed_h = 0;
 
 void toggle_full_screen() {
-    SDL_Window* window = video().window;
+    SDL_Window* window = sdl::window().handle;
     if (!window || switch_full_screen_by_platform()) return;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!full) SDL_GetWindowSize(window, &windowed_w, &windowed_h);

@@ -10,7 +10,10 @@
 // folder.
 #include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/buffers.h"
+#include "kit/sdl/key_taps.h"
+#include "kit/sdl/pump.h"
+#include "kit/sdl/window.h"
 #include "kit/sdl/touch_keys.h"
 #include "kit/web/frame_waits.h"
 

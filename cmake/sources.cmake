@@ -42,6 +42,14 @@ function(sonabel_kit_sources out platform)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# The real kit of a platform as the static library TARGET, which the game
+# links; each build adds the libraries its platform links.
+function(sonabel_kit_library target platform)
+  sonabel_kit_sources(sources ${platform})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${SONABEL_ROOT}/src")
+endfunction()
+
 # The headless kit of the tests, the benchmarks and the fuzz targets on a
 # platform (linux, win): its own folder and the shared rules, and of the
 # platform's folders only the two files that need no SDL: how it creates
@@ -54,4 +62,11 @@ function(sonabel_headless_kit_sources out platform)
     list(APPEND sources "${SONABEL_ROOT}/src/${file}")
   endforeach()
   set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The headless kit of a platform as the static library TARGET.
+function(sonabel_headless_kit_library target platform)
+  sonabel_headless_kit_sources(sources ${platform})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${SONABEL_ROOT}/src")
 endfunction()

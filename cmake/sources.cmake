@@ -31,9 +31,9 @@ endfunction()
 
 # The real kit of a platform (linux, win, web): the shared rules, the SDL
 # backend's shared part and the platform's folders (kit/platform.h).
-set(SONABEL_KIT_FOLDERS_linux kit/common kit/sdl kit/linux kit/posix kit/desktop)
-set(SONABEL_KIT_FOLDERS_win kit/common kit/sdl kit/win kit/desktop)
-set(SONABEL_KIT_FOLDERS_web kit/common kit/sdl kit/web kit/posix)
+set(SONABEL_KIT_FOLDERS_linux kit/common kit/sdl kit/sdl/input kit/linux kit/posix kit/desktop)
+set(SONABEL_KIT_FOLDERS_win kit/common kit/sdl kit/sdl/input kit/win kit/desktop)
+set(SONABEL_KIT_FOLDERS_web kit/common kit/sdl kit/sdl/input kit/web kit/posix)
 function(sonabel_kit_sources out platform)
   if(NOT DEFINED SONABEL_KIT_FOLDERS_${platform})
     message(FATAL_ERROR "no kit for the platform '${platform}'")

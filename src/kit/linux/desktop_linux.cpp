@@ -7,7 +7,7 @@
 #include "kit/kit.h"
 #include "kit/linux/linux.h"
 #include "kit/sdl/buffers.h"
-#include "kit/sdl/key_taps.h"
+#include "kit/sdl/input/key_taps.h"
 #include "kit/sdl/pump.h"
 #include "kit/sdl/window.h"
 

@@ -5,7 +5,7 @@
 #include "kit/kit.h"
 #include "kit/platform.h"
 #include "kit/sdl/buffers.h"
-#include "kit/sdl/key_taps.h"
+#include "kit/sdl/input/key_taps.h"
 #include "kit/sdl/pacing.h"
 #include "kit/sdl/progress_frames.h"
 #include "kit/sdl/window.h"

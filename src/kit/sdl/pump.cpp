@@ -6,11 +6,11 @@
 #include "kit/kit.h"
 #include "kit/platform.h"
 #include "kit/sdl/buffers.h"
-#include "kit/sdl/controller.h"
-#include "kit/sdl/full_screen.h"
-#include "kit/sdl/key_taps.h"
+#include "kit/sdl/input/controller.h"
+#include "kit/sdl/input/full_screen.h"
+#include "kit/sdl/input/key_taps.h"
 #include "kit/sdl/progress_frames.h"
-#include "kit/sdl/touch_keys.h"
+#include "kit/sdl/input/touch_keys.h"
 #include "kit/sdl/window.h"
 
 #include <algorithm>

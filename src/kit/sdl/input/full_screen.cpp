@@ -3,7 +3,7 @@
 // the switch is quick and the picture is scaled by the game's letterboxing,
 // as in a maximised window. In the browser the page puts the canvas in full
 // screen itself (switch_full_screen_by_platform), which a key press allows.
-#include "kit/sdl/full_screen.h"
+#include "kit/sdl/input/full_screen.h"
 
 #include "kit/platform.h"
 #include "kit/sdl/window.h"

@@ -10,7 +10,7 @@
 // Each finger is a stick or a tap of its own. A finger that leaves the
 // picture, is lifted or is cancelled lets go of what it held; a finger that
 // left the picture is no tap.
-#include "kit/sdl/touch_keys.h"
+#include "kit/sdl/input/touch_keys.h"
 
 #include <array>
 #include <cmath>

@@ -13,13 +13,13 @@
 // never turns up later as a press on the next screen. A present that a busy
 // machine held up beyond a frame period does not eat a tap made before it:
 // that extra time does not count towards the tap's age.
-#include "kit/sdl/key_taps.h"
+#include "kit/sdl/input/key_taps.h"
 
 #include "kit/kit.h"
-#include "kit/sdl/controller.h"
-#include "kit/sdl/full_screen.h"
+#include "kit/sdl/input/controller.h"
+#include "kit/sdl/input/full_screen.h"
 #include "kit/sdl/pacing.h"
-#include "kit/sdl/touch_keys.h"
+#include "kit/sdl/input/touch_keys.h"
 
 namespace kit::sdl {
 

@@ -9,7 +9,7 @@
 //   Y                     Space
 //   left / right shoulder Z / X
 // A controller pulled out lets go of everything it held.
-#include "kit/sdl/controller.h"
+#include "kit/sdl/input/controller.h"
 
 #include <array>
 #include <cstdio>

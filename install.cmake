@@ -60,14 +60,7 @@ install(TARGETS sonabel RUNTIME DESTINATION "${SONABEL_INSTALL_EXEC_DIR}")
 
 # The game's data as the build makes it into the run folder (named one by one:
 # the run folder also collects what play.sh's games leave there).
-if(NOT DEFINED SONABEL_IMAGE_FILES)
-  foreach(name TOP BGI Bullet_RED Bullet_BLUE Bullet_GREEN Bullet_VIOLET Bullet Bullet2)
-    list(APPEND SONABEL_IMAGE_FILES "${SONABEL_RUN_DIR}/Resorce/${name}.png")
-  endforeach()
-  set(SONABEL_HIT_SOUND "${SONABEL_RUN_DIR}/ピチューン効果音.wav")
-  set(SONABEL_DEMO_WAV "${SONABEL_RUN_DIR}/songs/demo_song.wav")
-  set(SONABEL_DEMO_MP3 "${SONABEL_RUN_DIR}/songs/demo_song.mp3")
-endif()
+include(cmake/game_data_files.cmake)
 install(FILES ${SONABEL_IMAGE_FILES} DESTINATION "${SONABEL_INSTALL_DATA_DIR}/Resorce")
 install(FILES "${SONABEL_HIT_SOUND}" DESTINATION "${SONABEL_INSTALL_DATA_DIR}")
 install(FILES "${SONABEL_DEMO_WAV}" "${SONABEL_DEMO_MP3}" DESTINATION "${SONABEL_INSTALL_DATA_DIR}/songs")

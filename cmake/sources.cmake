@@ -31,15 +31,23 @@ endfunction()
 
 # The real kit of a platform (linux, win, web): the shared rules, the SDL
 # backend's shared part and the platform's folders (kit/platform.h).
-set(SONABEL_KIT_FOLDERS_linux kit/common kit/sdl kit/linux kit/posix kit/desktop)
-set(SONABEL_KIT_FOLDERS_win kit/common kit/sdl kit/win kit/desktop)
-set(SONABEL_KIT_FOLDERS_web kit/common kit/sdl kit/web kit/posix)
+set(SONABEL_KIT_FOLDERS_linux kit/common kit/sdl kit/sdl/input kit/linux kit/posix kit/desktop)
+set(SONABEL_KIT_FOLDERS_win kit/common kit/sdl kit/sdl/input kit/win kit/desktop)
+set(SONABEL_KIT_FOLDERS_web kit/common kit/sdl kit/sdl/input kit/web kit/posix)
 function(sonabel_kit_sources out platform)
   if(NOT DEFINED SONABEL_KIT_FOLDERS_${platform})
     message(FATAL_ERROR "no kit for the platform '${platform}'")
   endif()
   sonabel_sources(sources ${SONABEL_KIT_FOLDERS_${platform}})
   set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The real kit of a platform as the static library TARGET, which the game
+# links; each build adds the libraries its platform links.
+function(sonabel_kit_library target platform)
+  sonabel_kit_sources(sources ${platform})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${SONABEL_ROOT}/src")
 endfunction()
 
 # The headless kit of the tests, the benchmarks and the fuzz targets on a
@@ -54,4 +62,11 @@ function(sonabel_headless_kit_sources out platform)
     list(APPEND sources "${SONABEL_ROOT}/src/${file}")
   endforeach()
   set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The headless kit of a platform as the static library TARGET.
+function(sonabel_headless_kit_library target platform)
+  sonabel_headless_kit_sources(sources ${platform})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${SONABEL_ROOT}/src")
 endfunction()

@@ -29,9 +29,7 @@ target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
 # The SDL backend: what the three builds share (kit/sdl), the browser's own
 # folder (kit/web) and what it shares with Linux (kit/posix).
-sonabel_kit_sources(SONABEL_KIT_SOURCES web)
-add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
-target_include_directories(kit_sdl PUBLIC src)
+sonabel_kit_library(kit_sdl web)
 target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
   SDL2::SDL2-static)

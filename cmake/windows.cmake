@@ -17,9 +17,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
 sonabel_game_library(sonabel_core)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
-sonabel_kit_sources(SONABEL_KIT_SOURCES win)
-add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
-target_include_directories(kit_sdl PUBLIC src)
+sonabel_kit_library(kit_sdl win)
 target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED)
 target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
@@ -56,9 +54,8 @@ add_custom_command(TARGET sonabel POST_BUILD
 # only when asked for: the window's side with the game's own SDL backend, and
 # the same analysis on the headless kit (bench/prepare_headless.cpp). Console
 # programs, as they print their figures.
-sonabel_headless_kit_sources(SONABEL_HEADLESS_SOURCES win)
-add_library(kit_headless_bench STATIC EXCLUDE_FROM_ALL ${SONABEL_HEADLESS_SOURCES})
-target_include_directories(kit_headless_bench PUBLIC src)
+sonabel_headless_kit_library(kit_headless_bench win)
+set_target_properties(kit_headless_bench PROPERTIES EXCLUDE_FROM_ALL ON)
 add_executable(bench_prepare_window EXCLUDE_FROM_ALL bench/wine/prepare_window_win.cpp)
 target_include_directories(bench_prepare_window PRIVATE src bench)
 target_link_libraries(bench_prepare_window PRIVATE sonabel_core kit_sdl)

@@ -9,7 +9,11 @@ files need each other, directly or round a longer loop (a header and its
 .cpp count as one file). The game's rooms and the kit's shared code
 (kit/sdl, kit/common) hold no test for a platform (#if on _WIN32, __EMSCRIPTEN__,
 __linux__ ...): what differs by platform lives in the kit's platform
-folders. Every build makes the game's library through sonabel_game_library
+folders. Inside the kit the same holds one level down: the shared rules
+(kit/common, with kit.h and platform.h) at the bottom, the two backends
+(kit/headless, and kit/sdl with its input/) on them, the shared platform
+code (kit/posix, kit/desktop) above, and the platforms (kit/linux,
+kit/win, kit/web) on top. Every build makes the game's library through sonabel_game_library
 (cmake/sources.cmake), which gives it the game's own arithmetic, and none
 picks the game's rooms by itself. Prints every breach and exits 1 when
 there is one.
@@ -27,6 +31,11 @@ PLATFORM_TEST = re.compile(
     r"__linux__|__unix__|__APPLE__|__ANDROID__)\b", re.M)
 
 
+# The kit's own rooms, by their first two folders (kit/sdl/input is kit/sdl's).
+KIT_FLOORS = {"kit": 0, "kit/common": 0, "kit/headless": 1, "kit/sdl": 1, "kit/posix": 2, "kit/desktop": 2,
+              "kit/linux": 3, "kit/win": 3, "kit/web": 3}
+
+
 def platform_free(path):
     """The files that must not test for a platform: the game, kit/sdl and kit/common."""
     return not path.startswith("kit/") or path.startswith(("kit/sdl/", "kit/common/"))
@@ -39,6 +48,11 @@ def room_of(path):
 
 def floor_of(room):
     return FLOORS.get(room, 4)  # main.cpp stands on top
+
+
+def kit_room_of(path):
+    parts = path.split("/")
+    return "/".join(parts[:2]) if len(parts) > 2 else "kit"
 
 
 def unit_of(path):
@@ -96,6 +110,14 @@ def main():
                     breaches.append(f"{path} includes {target}: {to_room} stands above {room}")
                 if to_room != room:
                     room_edges.setdefault((room, to_room), f"{path} -> {target}")
+                if room == "kit" and to_room == "kit":
+                    a, b = kit_room_of(path), kit_room_of(target)
+                    if a not in KIT_FLOORS:
+                        breaches.append(f"{path}: {a} is no room of the kit that tests/check_layers.py knows")
+                    elif b in KIT_FLOORS and KIT_FLOORS[b] > KIT_FLOORS[a]:
+                        breaches.append(f"{path} includes {target}: {b} stands above {a}")
+                    if a != b:
+                        room_edges.setdefault((a, b), f"{path} -> {target}")
                 if unit_of(target) != unit_of(path):
                     edges.setdefault(unit_of(path), set()).add(unit_of(target))
     for (a, b), example in sorted(room_edges.items()):

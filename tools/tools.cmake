@@ -15,13 +15,7 @@ foreach(tool make_images make_sounds)
   set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 endforeach()
 
-set(SONABEL_IMAGE_FILES)
-foreach(name TOP BGI Bullet_RED Bullet_BLUE Bullet_GREEN Bullet_VIOLET Bullet Bullet2)
-  list(APPEND SONABEL_IMAGE_FILES "${SONABEL_RUN_DIR}/Resorce/${name}.png")
-endforeach()
-set(SONABEL_HIT_SOUND "${SONABEL_RUN_DIR}/ピチューン効果音.wav")
-set(SONABEL_DEMO_WAV "${SONABEL_RUN_DIR}/songs/demo_song.wav")
-set(SONABEL_DEMO_MP3 "${SONABEL_RUN_DIR}/songs/demo_song.mp3")
+include(cmake/game_data_files.cmake)
 
 add_custom_command(
   OUTPUT ${SONABEL_IMAGE_FILES}

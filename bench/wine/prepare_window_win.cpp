@@ -27,7 +27,8 @@
 #include "core/game_state.h"
 #include "field/bullet.h"
 #include "kit/kit.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/pacing.h"
+#include "kit/sdl/window.h"
 #include "music/music_input.h"
 #include "music/wav_header.h"
 
@@ -55,14 +56,14 @@ int prepare_in_window(const char* song, const char* work_folder) {
     if (_chdir(work_folder) != 0) return 3;  // the converted WAV goes here
     if (const int failed = bench_window::open_at_difficulty_screen()) return failed;
 
-    kit::sdl::Video& v = kit::sdl::video();
+    kit::sdl::Window& v = kit::sdl::window();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(v.renderer, &info);
     const std::string renderer = info.name ? info.name : "?";
     // SDL's software renderer names vsync among its features whatever it is
     // asked for, and never waits for the display.
     const bool software = renderer == "software";
-    const bool vsync = v.vsync && !software;
+    const bool vsync = kit::sdl::pacing().vsync && !software;
     const long presented_before = kit::sdl::frame_counters().given, shown_before = kit::sdl::frame_counters().shown;
 
     game.ene = static_cast<Bullet*>(std::malloc(10000 * sizeof(Bullet)));

@@ -87,6 +87,11 @@ void fail_with_message(const char* text, const char* caption, unsigned flags) {
     std::exit(1);
 }
 
+void fail_to_start() {
+    kit::shutdown();
+    std::exit(1);
+}
+
 void fail_with_message(const char* text) { fail_with_message(text, GAME_TITLE, kit::MB_OK | kit::MB_ICONERROR); }
 
 void fail_for_memory() { fail_with_message(MEMORY_MESSAGE); }

@@ -11,6 +11,9 @@
 // The same end with a box of the caller's own caption and kind (the
 // converter's plain "エラー" box).
 [[noreturn]] void fail_with_message(const char* text, const char* caption, unsigned flags);
+// The kit could not start (no window, no drawing target): the kit has said
+// why on standard error; what it opened is closed, exit status 1.
+[[noreturn]] void fail_to_start();
 // Memory that cannot be had where the game cannot go on without it: the
 // memory message "メモリが確保できません" as fail_with_message shows it.
 [[noreturn]] void fail_for_memory();

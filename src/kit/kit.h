@@ -147,7 +147,9 @@ const char* file_name_part(const char* path);
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_ICONERROR = 0x10;
 // A modal message box with no owner window; also written to standard error.
-// Returns when the player has dismissed it.
+// Returns when the player has dismissed it: 1 when the box was shown, 0 when
+// none could be (no display, no memory, the platform refused it), the text
+// having gone to standard error all the same.
 int message_box(const char* text, const char* caption, unsigned flags);
 
 struct FileFilter {

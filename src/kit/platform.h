@@ -45,7 +45,7 @@ const char* path_separators();
 
 namespace kit::sdl {
 
-// ---- start-up and the window (kit/sdl/window.cpp)
+// ---- start-up and the window (kit/sdl/start_up.cpp, kit/sdl/window.cpp)
 // Before SDL starts: the platform's hints and locale (the UTF-8 character
 // set on Linux and in the browser, the monitor's scale on Windows, the
 // kit's own hand-backs in the browser).
@@ -82,7 +82,7 @@ SDL_Renderer* open_named_renderer(SDL_Window* window, std::uint32_t flags);
 // The display's accelerated renderer, in the platform's order of choice.
 SDL_Renderer* open_accelerated(SDL_Window* window, std::uint32_t flags);
 
-// ---- the frame wait (kit/sdl/pacing.cpp)
+// ---- the frame wait (kit/sdl/present.cpp)
 // Waits until the frame due at next_frame_ms (0: none due) may be shown,
 // counting the waits in frame_counters().pacing_waits; returns the time then
 // (precise_ms's clock, or the browser's animation frame time).

@@ -120,8 +120,7 @@ int run_game() {
     watch_for_unforeseen_ends();
     kit::set_window_mode(true);
     kit::set_window_title(GAME_TITLE);
-    if (kit::init() == -1) std::exit(1);
-    if (kit::set_draw_target_back() == -1) std::exit(1);
+    if (kit::init() == -1 || kit::set_draw_target_back() == -1) fail_to_start();
     game.field_image = kit::load_image("Resorce\\BGI.png");
     game.title_image = kit::load_image("Resorce\\TOP.png");
     kit::set_font_face("メイリオ");

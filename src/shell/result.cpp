@@ -12,7 +12,8 @@
 #include "shell/screens.h"
 #include "core/text_bytes.h"
 
-const char* share_address_base = "https://twitter.com";
+const char* const SHARE_ADDRESS_BASE_AT_START = "https://twitter.com";
+const char* share_address_base = SHARE_ADDRESS_BASE_AT_START;
 const char* const SHARE_PAGE_FAILED_MESSAGE = "Twitter.htmlを書き込めません。";
 
 namespace {

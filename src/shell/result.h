@@ -3,9 +3,14 @@
 
 #include <string>
 
-// Scheme and host of the status-update address of the share page.
+// Scheme and host of the status-update address of the share page; it
+// starts as SHARE_ADDRESS_BASE_AT_START.
 extern const char* share_address_base;
+extern const char* const SHARE_ADDRESS_BASE_AT_START;
 
+// The song's result until Return (or Space, which writes and opens the
+// share page, from difficulty 1 up) is pressed; Escape leaves with
+// quit_request -1, and a closed window leaves at once.
 void result_screen();
 // Writes "Twitter.html" in the current folder and opens it. When the page
 // cannot be created, written or closed, the player is told, no page is

@@ -22,15 +22,17 @@ PAD_SENT=0
 pad() {
     PAD_SENT=$((PAD_SENT + 1))
     printf '%s\n' "$*" >> "$E2E_PAD_COMMANDS"
-    local end=$(( $(now_ms) + 15000 ))
-    until grep -q "^done $PAD_SENT " "$E2E_PAD_LOG"; do
-        if grep -q "^failed $PAD_SENT " "$E2E_PAD_LOG"; then
-            fail "the controller could not: $(grep "^failed $PAD_SENT " "$E2E_PAD_LOG")"
-        fi
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) before the controller did: $*"
-        [ "$(now_ms)" -lt "$end" ] || fail "the controller did not do within 15 s: $*"
-        sleep 0.02
-    done
+    wait_until 15 0.02 pad_done "$*" || fail "the controller did not do within 15 s: $*"
+}
+
+# The controller has done the last command sent (WHAT), or the run fails.
+pad_done() {
+    grep -q "^done $PAD_SENT " "$E2E_PAD_LOG" && return 0
+    if grep -q "^failed $PAD_SENT " "$E2E_PAD_LOG"; then
+        fail "the controller could not: $(grep "^failed $PAD_SENT " "$E2E_PAD_LOG")"
+    fi
+    game_runs_or_fail "before the controller did: $1"
+    return 1
 }
 
 # A press of a button for SECONDS (default 0.15 s, about nine frames).

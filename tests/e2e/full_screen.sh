@@ -14,24 +14,28 @@ e2e_setup
 
 evilwm -fn fixed >"$E2E_DIR/wm.log" 2>&1 &
 WM_PID=$!
-end=$(( $(now_ms) + 10000 ))
-until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+# The window manager has shown itself on the root window (or the run fails).
+wm_shown() {
+    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     kill -0 "$WM_PID" 2>/dev/null || fail "the window manager did not start: $(cat "$E2E_DIR/wm.log")"
-    [ "$(now_ms)" -lt "$end" ] || fail "the window manager did not show itself within 10 s"
-    sleep 0.1
-done
+    return 1
+}
+wait_until 10 0.1 wm_shown || fail "the window manager did not show itself within 10 s"
 log "window manager $WM_PID"
 
 # Waits until the game's window is W x H.
 wait_window_size() {
-    local w="$1" h="$2" end=$(( $(now_ms) + 10000 )) size=""
-    while :; do
-        size="$(window_info "$E2E_WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')"
-        [ "$size" = "${w}x$h" ] && return 0
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) while its window should become ${w}x$h"
-        [ "$(now_ms)" -lt "$end" ] || fail "the window is $size, not ${w}x$h, 10 s on"
-        sleep 0.1
-    done
+    local w="$1" h="$2"
+    E2E_SIZE=""
+    wait_until 10 0.1 window_size_is "$w" "$h" || fail "the window is $E2E_SIZE, not ${w}x$h, 10 s on"
+}
+
+# One look of wait_window_size (the size seen in E2E_SIZE).
+window_size_is() {
+    E2E_SIZE="$(window_info "$E2E_WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')"
+    [ "$E2E_SIZE" = "${1}x$2" ] && return 0
+    game_runs_or_fail "while its window should become ${1}x$2"
+    return 1
 }
 
 # The full screen shows the picture twice as large, sharp, between black
@@ -49,15 +53,16 @@ full_screen_shows() {
     E2E_LOOK="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name-picture.ppm" "$screen")" ||
         { E2E_LOOK="not the $screen screen: $E2E_LOOK"; return 1; }
 }
+full_screen_look() {
+    full_screen_shows "$1" "$2" && return 0
+    game_runs_or_fail "in the full screen"
+    return 1
+}
 check_full_screen() {
     local name="$1" screen="$2"
     wait_window_size 1280 1024
-    local end=$(( $(now_ms) + 10000 ))
-    until full_screen_shows "$name" "$screen"; do
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) in the full screen"
-        [ "$(now_ms)" -lt "$end" ] || { printf '%s\n' "$E2E_LOOK"; fail "the full screen does not show the $screen screen within 10 s"; }
-        sleep 0.1
-    done
+    wait_until 10 0.1 full_screen_look "$name" "$screen" ||
+        { printf '%s\n' "$E2E_LOOK"; fail "the full screen does not show the $screen screen within 10 s"; }
     keep_png "$E2E_DIR/$name.ppm" "$name"
 }
 

@@ -44,15 +44,15 @@ slice() {
 }
 
 # The play has begun once the ship shows where a play starts it.
-end=$(( $(now_ms) + 90000 ))
-until grab_game "$E2E_DIR/start.ppm" && [ "$(ship_at start)" = "100 220" ]; do
+ship_at_start() {
+    grab_game "$E2E_DIR/start.ppm" && [ "$(ship_at start)" = "100 220" ] && return 0
     game_running || fail "the game ended before the play"
-    if [ "$(now_ms)" -ge "$end" ]; then
-        [ -f "$E2E_DIR/start.ppm" ] && keep_png "$E2E_DIR/start.ppm" start-NOT-FOUND
-        fail "no ship at (100, 220) within 90 s (last seen: $(ship_at start))"
-    fi
-    sleep 0.1
-done
+    return 1
+}
+if ! wait_until 90 0.1 ship_at_start; then
+    [ -f "$E2E_DIR/start.ppm" ] && keep_png "$E2E_DIR/start.ppm" start-NOT-FOUND
+    fail "no ship at (100, 220) within 90 s (last seen: $(ship_at start))"
+fi
 keep_png "$E2E_DIR/start.ppm" start
 log "the play is on, the ship at (100, 220)"
 focus_game
@@ -63,14 +63,19 @@ stop_game
 # slices is not fixed) and prints where it is; fails after TIMEOUT seconds.
 # moved_from NAME "X Y" TIMEOUT
 moved_from() {
-    local name="$1" from="$2" timeout="$3" spot
-    local end=$(( $(now_ms) + timeout * 1000 ))
-    while :; do
-        slice 0.08
-        spot="$(look "$name")" || return 1
-        [ "$spot" = "$from" ] || { echo "$spot"; return 0; }
-        [ "$(now_ms)" -lt "$end" ] || { echo "$spot"; return 2; }
-    done
+    local name="$1" from="$2" timeout="$3"
+    E2E_SPOT="" E2E_NO_LOOK=""
+    wait_until "$timeout" 0 ship_moved "$name" "$from" || { echo "$E2E_SPOT"; return 2; }
+    [ -z "$E2E_NO_LOOK" ] || return 1
+    echo "$E2E_SPOT"
+}
+
+# One slice of moved_from: true once the ship stands elsewhere than FROM (in
+# E2E_SPOT), or when there was no look at it (E2E_NO_LOOK).
+ship_moved() {
+    slice 0.08
+    E2E_SPOT="$(look "$1")" || { E2E_NO_LOOK=1; return 0; }
+    [ "$E2E_SPOT" != "$2" ]
 }
 
 # ---- Right held: at each of eight looks the ship is further right than at

@@ -16,12 +16,12 @@ start_game
 title_to_difficulty
 key Return 0.1
 # The conversion is under way once its WAV file has samples in it.
-end=$(( $(now_ms) + 60000 ))
-until [ "$(stat -c %s "$RUN/long.wav" 2>/dev/null || echo 0)" -gt 100000 ]; do
+conversion_under_way() {
+    [ "$(stat -c %s "$RUN/long.wav" 2>/dev/null || echo 0)" -gt 100000 ] && return 0
     game_running || fail "the game ended before the conversion began"
-    [ "$(now_ms)" -lt "$end" ] || fail "no conversion under way within 60 s"
-    sleep 0.05
-done
+    return 1
+}
+wait_until 60 0.05 conversion_under_way || fail "no conversion under way within 60 s"
 kill -s INT "$E2E_GAME_PID" || fail "cannot send SIGINT"
 log "sent SIGINT during the conversion ($(stat -c %s "$RUN/long.wav" 2>/dev/null || echo 0) bytes written)"
 answer_message_box 30 interrupted-box "ファイルを開けません"

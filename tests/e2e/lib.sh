@@ -43,6 +43,57 @@ skip() {
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+# Runs CONDITION (a command and its arguments) until it succeeds, STEP
+# seconds apart: 0 then, and 1 once TIMEOUT seconds (whole) have passed
+# without it. A condition that finds the wait hopeless (the game gone, say)
+# fails the run itself.
+# wait_until TIMEOUT STEP CONDITION [ARG...]
+wait_until() {
+    local timeout="$1" step="$2"
+    shift 2
+    local end=$(( $(now_ms) + timeout * 1000 ))
+    while :; do
+        "$@" && return 0
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep "$step"
+    done
+}
+
+# The game still runs: else the run fails, WHAT telling when.
+game_runs_or_fail() { game_running || fail "the game ended (status $E2E_GAME_STATUS) $1"; }
+game_ended() { ! game_running; }
+
+# Xvfb has written its display number (it is still starting, or the run
+# fails).
+xvfb_display_given() {
+    [ -n "$(tr -dc 0-9 < "$E2E_DIR/display")" ] && return 0
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+    return 1
+}
+
+# The window is no longer shown.
+window_gone() { ! window_viewable "$1"; }
+
+# One look of shot_message_box: BOX's screenshot, as NAME, shows its lines
+# (the checker's answer in E2E_LOOK).
+box_shows_text() {
+    grab_window "$1" "$E2E_DIR/$2.ppm" || return 1
+    E2E_LOOK="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$2.ppm" messagebox)"
+}
+
+# One look of shot_drawn_window: WINDOW's screenshot, as NAME, is the one
+# before it again and not of one plain colour.
+window_drawn() {
+    local window="$1" name="$2"
+    grab_window "$window" "$E2E_DIR/$name.ppm" || return 1
+    if [ -f "$E2E_DIR/$name.before.ppm" ] && cmp -s "$E2E_DIR/$name.ppm" "$E2E_DIR/$name.before.ppm" &&
+        python3 "$E2E_HERE/shot.py" drawn "$E2E_DIR/$name.ppm"; then
+        return 0
+    fi
+    mv "$E2E_DIR/$name.ppm" "$E2E_DIR/$name.before.ppm"
+    return 1
+}
+
 # Ends what this run started, keeps its evidence, removes its folder.
 e2e_cleanup() {
     local status=$?
@@ -129,12 +180,7 @@ e2e_start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp \
         3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
-    local end=$(( $(now_ms) + 10000 ))
-    until [ -n "$(tr -dc 0-9 < "$E2E_DIR/display")" ]; do
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-        [ "$(now_ms)" -lt "$end" ] || fail "Xvfb gave no display number in 10 s"
-        sleep 0.1
-    done
+    wait_until 10 0.1 xvfb_display_given || fail "Xvfb gave no display number in 10 s"
     export DISPLAY=":$(head -n 1 "$E2E_DIR/display" | tr -dc 0-9)"
     [ "$(timeout 10 xdotool getdisplaygeometry 2>/dev/null)" = "${size/x/ }" ] &&
         kill -0 "$E2E_XVFB_PID" 2>/dev/null
@@ -246,26 +292,31 @@ find_game_window() {
 wait_game_window() {
     E2E_GAME_STATUS=""
     E2E_WINDOW=""
-    local end=$(( $(now_ms) + 60000 )) found=""
-    while :; do
-        # SDL tries Wayland only when the X server could not be reached.
-        if grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null; then
-            [ -z "${E2E_X_RETRY:-}" ] || return 3
-            fail "the game could not reach the X server $DISPLAY (Xvfb $E2E_XVFB_PID $(kill -0 "$E2E_XVFB_PID" 2>/dev/null && echo running || echo gone); screen seen now: '$(timeout 10 xdotool getdisplaygeometry 2>&1)')"
-        fi
-        if ! game_running; then
-            [ -n "${E2E_X_RETRY:-}" ] && grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null && return 3
-            fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
-        fi
-        found="$(find_game_window)" || found=""
-        if [ -n "$found" ] && [ "$found" = "$E2E_WINDOW" ]; then
-            break
-        fi
-        E2E_WINDOW="$found"
-        [ "$(now_ms)" -lt "$end" ] || fail "no shown game window of process $E2E_GAME_PID within 60 s (last seen: ${E2E_WINDOW:-none})"
-        sleep 0.3
-    done
+    E2E_NO_X=""
+    wait_until 60 0.3 game_window_settled ||
+        fail "no shown game window of process $E2E_GAME_PID within 60 s (last seen: ${E2E_WINDOW:-none})"
+    [ -z "$E2E_NO_X" ] || return 3
     log "game $E2E_GAME_PID, window $E2E_WINDOW"
+}
+
+# One look of wait_game_window: true once the same shown window is found
+# twice in a row (kept in E2E_WINDOW), or when the game could not reach the
+# X server and the caller tries again (E2E_NO_X).
+game_window_settled() {
+    local found
+    # SDL tries Wayland only when the X server could not be reached.
+    if grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null; then
+        [ -z "${E2E_X_RETRY:-}" ] || { E2E_NO_X=1; return 0; }
+        fail "the game could not reach the X server $DISPLAY (Xvfb $E2E_XVFB_PID $(kill -0 "$E2E_XVFB_PID" 2>/dev/null && echo running || echo gone); screen seen now: '$(timeout 10 xdotool getdisplaygeometry 2>&1)')"
+    fi
+    if ! game_running; then
+        [ -n "${E2E_X_RETRY:-}" ] && grep -q "XDG_RUNTIME_DIR" "$E2E_DIR/game.err" 2>/dev/null && { E2E_NO_X=1; return 0; }
+        fail "the game ended (status $E2E_GAME_STATUS) before its window opened"
+    fi
+    found="$(find_game_window)" || found=""
+    [ -n "$found" ] && [ "$found" = "$E2E_WINDOW" ] && return 0
+    E2E_WINDOW="$found"
+    return 1
 }
 
 # The game's window for the next screenshot: the one found, or, when that
@@ -303,28 +354,31 @@ key() {
 # seconds; a play screen first is a failure. resume_game lets it run on.
 E2E_STOPPED=""
 step_game() {
-    local name="$1" timeout="${2:-150}" slice="${3:-0.01}" step=0
-    local end=$(( $(now_ms) + timeout * 1000 ))
+    local name="$1" timeout="${2:-150}" slice="${3:-0.01}"
+    E2E_SLICES=0
     game_window_now || fail "the game has no window to watch"
     E2E_STOPPED=1
-    while :; do
-        kill -CONT "$E2E_GAME_PID" 2>/dev/null
-        sleep "$slice"
-        kill -STOP "$E2E_GAME_PID" 2>/dev/null
-        game_running || fail "the game ended before the progress screen showed"
-        [ "$(now_ms)" -lt "$end" ] || fail "no progress screen within $timeout s"
-        # The window was checked above and a stopped game does not replace
-        # it: no look before each screenshot, so that the game's slices
-        # follow each other quickly.
-        timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || continue
-        if python3 "$E2E_HERE/shot.py" progress "$E2E_DIR/$name.ppm"; then
-            return 0
-        fi
-        step=$((step + 1))
-        if [ $((step % 20)) = 0 ] && python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name.ppm" play >/dev/null; then
-            fail "the play began before a screenshot caught the progress screen"
-        fi
-    done
+    wait_until "$timeout" 0 progress_after_slice "$name" "$slice" || fail "no progress screen within $timeout s"
+}
+
+# One slice of step_game: the game runs for SLICE seconds, stops, and its
+# window's screenshot is true when it shows the progress screen.
+progress_after_slice() {
+    local name="$1" slice="$2"
+    kill -CONT "$E2E_GAME_PID" 2>/dev/null
+    sleep "$slice"
+    kill -STOP "$E2E_GAME_PID" 2>/dev/null
+    game_running || fail "the game ended before the progress screen showed"
+    # The window was checked before and a stopped game does not replace it:
+    # no look before each screenshot, so that the game's slices follow each
+    # other quickly.
+    timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/$name.ppm" 2>>"$E2E_DIR/import.log" || return 1
+    python3 "$E2E_HERE/shot.py" progress "$E2E_DIR/$name.ppm" && return 0
+    E2E_SLICES=$((E2E_SLICES + 1))
+    if [ $((E2E_SLICES % 20)) = 0 ] && python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name.ppm" play >/dev/null; then
+        fail "the play began before a screenshot caught the progress screen"
+    fi
+    return 1
 }
 
 # One look for SCREEN: true when it shows, its screenshot then kept as
@@ -359,18 +413,22 @@ screen_not_found() {
 # step_screen NAME TIMEOUT SCREEN [ARG [SLICE]]
 step_screen() {
     local name="$1" timeout="$2" screen="$3" arg="${4:-}" slice="${5:-0.1}"
-    local end=$(( $(now_ms) + timeout * 1000 ))
     E2E_LOOK="no screenshot"
     game_window_now || fail "the game has no window to watch"
     E2E_STOPPED=1
-    while :; do
-        kill -CONT "$E2E_GAME_PID" 2>/dev/null
-        sleep "$slice"
-        kill -STOP "$E2E_GAME_PID" 2>/dev/null
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
-        look_for_screen "$name" "$screen" "$arg" " (the game in slices)" && return 0
-        [ "$(now_ms)" -lt "$end" ] || screen_not_found "$name" "$screen" "$arg" "$timeout"
-    done
+    wait_until "$timeout" 0 screen_after_slice "$name" "$screen" "$arg" "$slice" ||
+        screen_not_found "$name" "$screen" "$arg" "$timeout"
+}
+
+# One slice of step_screen: the game runs for SLICE seconds, stops, and is
+# looked at for SCREEN.
+screen_after_slice() {
+    local name="$1" screen="$2" arg="$3" slice="$4"
+    kill -CONT "$E2E_GAME_PID" 2>/dev/null
+    sleep "$slice"
+    kill -STOP "$E2E_GAME_PID" 2>/dev/null
+    game_runs_or_fail "while waiting for the $screen screen"
+    look_for_screen "$name" "$screen" "$arg" " (the game in slices)"
 }
 
 resume_game() {
@@ -413,14 +471,15 @@ shot() {
 # wait_screen NAME TIMEOUT SCREEN [ARG]
 wait_screen() {
     local name="$1" timeout="$2" screen="$3" arg="${4:-}"
-    local end=$(( $(now_ms) + timeout * 1000 ))
     E2E_LOOK="no screenshot"
-    while :; do
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for the $screen screen"
-        look_for_screen "$name" "$screen" "$arg" "" && return 0
-        [ "$(now_ms)" -lt "$end" ] || screen_not_found "$name" "$screen" "$arg" "$timeout"
-        sleep 0.05
-    done
+    wait_until "$timeout" 0.05 screen_shows "$name" "$screen" "$arg" ||
+        screen_not_found "$name" "$screen" "$arg" "$timeout"
+}
+
+# One look of wait_screen.
+screen_shows() {
+    game_runs_or_fail "while waiting for the $2 screen"
+    look_for_screen "$1" "$2" "$3" ""
 }
 
 # Moves the cursor of the menu or the difficulty screen to ITEM with short
@@ -459,11 +518,7 @@ game_running() {
 # the sanitizers' report.
 expect_exit() {
     local want="$1" timeout="${2:-20}"
-    local end=$(( $(now_ms) + timeout * 1000 ))
-    while game_running; do
-        [ "$(now_ms)" -lt "$end" ] || fail "the game is still running $timeout s after it should have ended"
-        sleep 0.1
-    done
+    wait_until "$timeout" 0.1 game_ended || fail "the game is still running $timeout s after it should have ended"
     [ "$E2E_GAME_STATUS" = "$want" ] || fail "exit status $E2E_GAME_STATUS, expected $want"
     check_sanitizers
     log "the game ended with status $want"
@@ -504,14 +559,18 @@ other_windows() {
 # $(...), its fail only ends that subshell: callers add `|| fail`, and the
 # id is checked again wherever it is used.
 wait_listed_window() {
-    local lister="$1" timeout="$2" what="$3" step="${4:-0.1}" id=""
-    local end=$(( $(now_ms) + timeout * 1000 ))
-    until id="$("$lister" | head -n 1)" && [ -n "$id" ]; do
-        game_running || fail "the game ended (status $E2E_GAME_STATUS) while waiting for $what"
-        [ "$(now_ms)" -lt "$end" ] || fail "no $what within $timeout s"
-        sleep "$step"
-    done
-    echo "$id"
+    local lister="$1" timeout="$2" what="$3" step="${4:-0.1}"
+    E2E_LISTED=""
+    wait_until "$timeout" "$step" window_listed "$lister" "$what" || fail "no $what within $timeout s"
+    echo "$E2E_LISTED"
+}
+
+# One look of wait_listed_window: the first window LISTER names, in
+# E2E_LISTED.
+window_listed() {
+    E2E_LISTED="$("$1" | head -n 1)" && [ -n "$E2E_LISTED" ] && return 0
+    game_runs_or_fail "while waiting for $2"
+    return 1
 }
 
 # Waits for a message box (a window besides the game's) and prints its id.
@@ -523,27 +582,18 @@ dismiss_message_box() {
     is_window_id "$box" || fail "not a message box's window id: '$box'"
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
     xdotool keydown Return && sleep 0.1 && xdotool keyup Return
-    for i in $(seq 1 100); do
-        window_viewable "$box" || return 0
-        sleep 0.1
-    done
-    fail "the message box $box did not close on Return within 10 s"
+    wait_until 10 0.1 window_gone "$box" || fail "the message box $box did not close on Return within 10 s"
 }
 
 # Waits up to TIMEOUT seconds (default 20) until the message box BOX shows
 # its lines of text (shot.py's check of a message box), and keeps that
 # screenshot as $E2E_DIR/NAME.ppm; fails with the checker's last answer.
 shot_message_box() {
-    local box="$1" name="$2" timeout="${3:-20}" look="no screenshot"
-    local end=$(( $(now_ms) + timeout * 1000 ))
+    local box="$1" name="$2" timeout="${3:-20}"
+    E2E_LOOK="no screenshot"
     is_window_id "$box" || fail "not a message box's window id: '$box'"
-    while :; do
-        if grab_window "$box" "$E2E_DIR/$name.ppm"; then
-            look="$(python3 "$E2E_HERE/shot.py" check "$E2E_DIR/$name.ppm" messagebox)" && break
-        fi
-        [ "$(now_ms)" -lt "$end" ] || { printf '%s\n' "$look"; fail "the message box $box shows no text within $timeout s"; }
-        sleep 0.1
-    done
+    wait_until "$timeout" 0.1 box_shows_text "$box" "$name" ||
+        { printf '%s\n' "$E2E_LOOK"; fail "the message box $box shows no text within $timeout s"; }
     keep_png "$E2E_DIR/$name.ppm" "$name"
 }
 
@@ -552,20 +602,9 @@ shot_message_box() {
 # last as $E2E_DIR/NAME.ppm.
 shot_drawn_window() {
     local window="$1" name="$2" timeout="${3:-20}"
-    local end=$(( $(now_ms) + timeout * 1000 ))
     is_window_id "$window" || fail "not a window id: '$window'"
     rm -f "$E2E_DIR/$name.before.ppm"
-    while :; do
-        if grab_window "$window" "$E2E_DIR/$name.ppm"; then
-            if [ -f "$E2E_DIR/$name.before.ppm" ] && cmp -s "$E2E_DIR/$name.ppm" "$E2E_DIR/$name.before.ppm" &&
-                python3 "$E2E_HERE/shot.py" drawn "$E2E_DIR/$name.ppm"; then
-                break
-            fi
-            mv "$E2E_DIR/$name.ppm" "$E2E_DIR/$name.before.ppm"
-        fi
-        [ "$(now_ms)" -lt "$end" ] || fail "the window $window was not drawn within $timeout s"
-        sleep 0.2
-    done
+    wait_until "$timeout" 0.2 window_drawn "$window" "$name" || fail "the window $window was not drawn within $timeout s"
     rm -f "$E2E_DIR/$name.before.ppm"
     keep_png "$E2E_DIR/$name.ppm" "$name"
 }
@@ -605,13 +644,11 @@ EOF
 # Waits until FILE exists (or, with "gone", no longer exists).
 wait_file() {
     local file="$1" timeout="$2" gone="${3:-}"
-    local end=$(( $(now_ms) + timeout * 1000 ))
-    while :; do
-        if [ -z "$gone" ] && [ -e "$file" ]; then return 0; fi
-        if [ -n "$gone" ] && [ ! -e "$file" ]; then return 0; fi
-        [ "$(now_ms)" -lt "$end" ] || return 1
-        sleep 0.1
-    done
+    if [ -n "$gone" ]; then
+        wait_until "$timeout" 0.1 test ! -e "$file"
+    else
+        wait_until "$timeout" 0.1 test -e "$file"
+    fi
 }
 
 # From the title screen through "Music Select" and the (stand-in) file

@@ -1,40 +1,14 @@
 #include "support/world.h"
 
-#include <climits>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
-#include "analysis/analysis.h"
-#include "field/ship.h"
 #include "kit/headless/headless.h"
-#include "music/mp3_to_wav.h"
-#include "music/music_input.h"
-#include "music/wav_header.h"
-#include "core/game_state.h"
-#include "field/bullet.h"
-#include "field/scoring.h"
+#include "shell/game_world.h"
 
 void reset_world() {
-    std::free(game.ene);
-    game = GameState{};
-    ship = Ship{};
-    bar_tick = 0;
-    last_move_code = 0;
-    chosen_path_buffer.clear();
-    chosen_path = nullptr;
-    if (music_file) std::fclose(music_file);
-    music_file = nullptr;
-    for (unsigned char& b : wav_header) b = 0;
-    data_size = 0;
-    data_offset = 44;
-    interrupted = 0;
-    wav_data_limit = INT32_MAX;
-    sample_count = 0;
-    block_pos = 0;
-    ene_used = 0;
-    peak_level = block_peak = loudness_sum = 0;
-    sweep_allowed = true;
+    reset_game_world();
     headless::reset();
 }
 

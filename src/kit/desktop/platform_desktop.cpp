@@ -3,7 +3,7 @@
 // holds each frame to its time, and the pictures are there from the start. A
 // desktop window takes any size: the kit scales the picture into it.
 #include "kit/kit.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/pacing.h"
 
 namespace kit::sdl {
 

@@ -22,12 +22,10 @@ struct KeyHold {
 struct State {
     // window
     bool windowed = false;
-    bool title_set = false;
     bool title_lost = false;  // no memory for it: the start-up fails, as the real kit's does
     std::string title;
     bool init_fails = false;
     bool target_fails = false;
-    bool shut_down = false;
     bool closed = false;
     int close_at = -1;
     int clear_fail_at = -1;
@@ -54,7 +52,6 @@ struct State {
     int size = kit::rules::START_FONT_SIZE, thickness = kit::rules::START_FONT_THICKNESS;
     int type = kit::rules::START_FONT_TYPE;
     std::map<int, std::string> images;  // live images
-    std::set<std::string> failing_images;
     int next_image = 1;
     // sound
     std::map<int, headless::Sound> sounds;
@@ -99,7 +96,6 @@ void set_window_mode(bool windowed) { st().windowed = windowed; }
 // The kit's own allocations answer as the real kit's do when memory runs
 // out: the failure answer of the call, or an operation left out of a frame.
 void set_window_title(const char* title) try {
-    st().title_set = true;
     st().title = title ? title : "";
     st().title_lost = false;
 } catch (const std::bad_alloc&) {
@@ -107,10 +103,7 @@ void set_window_title(const char* title) try {
 }
 int init() { return st().init_fails || st().title_lost ? -1 : 0; }
 int set_draw_target_back() { return st().target_fails ? -1 : 0; }
-int shutdown() {
-    st().shut_down = true;
-    return 0;
-}
+int shutdown() { return 0; }
 
 int pump_messages() {
     State& s = st();
@@ -199,7 +192,6 @@ void set_blend_mode(int mode, int param) {
 int load_image(const char* path) try {
     State& s = st();
     std::string p = path ? path : "";
-    if (s.failing_images.count(p)) return -1;
     int h = s.next_image++;
     s.images[h] = p;
     return h;
@@ -445,13 +437,8 @@ void on_present(std::function<void(int)> hook) { st().present_hook = std::move(h
 
 void hold_key(int code, int first, int last) { st().holds.push_back({code, first, last}); }
 void set_key_function(std::function<bool(int, int)> fn) { st().key_fn = std::move(fn); }
-void release_all_keys() {
-    st().holds.clear();
-    st().key_fn = nullptr;
-}
 
 void set_clock_function(std::function<int()> fn) { st().clock_fn = std::move(fn); }
-void set_clock(int ms) { st().clock = ms; }
 void set_clock_step_per_read(int ms) { st().step_per_read = ms; }
 int waited_ms() { return st().waited; }
 
@@ -461,12 +448,7 @@ void fail_clear_at_frame(int frame) { st().clear_fail_at = frame; }
 void fail_next_clears(int count) { st().clears_to_fail = count; }
 void fail_init(bool fail) { st().init_fails = fail; }
 void fail_draw_target(bool fail) { st().target_fails = fail; }
-bool window_title_set(std::string* title) {
-    if (title) *title = st().title;
-    return st().title_set;
-}
 bool windowed() { return st().windowed; }
-bool kit_shut_down() { return st().shut_down; }
 int pump_count() { return st().pumps; }
 
 int brightness_r() { return st().br; }
@@ -477,8 +459,6 @@ int blend_param() { return st().blend_param; }
 std::string font_face() { return st().face; }
 int font_size() { return st().size; }
 int font_thickness() { return st().thickness; }
-int font_type() { return st().type; }
-void fail_image_load(const std::string& path) { st().failing_images.insert(path); }
 std::string image_path(int image) {
     auto it = st().images.find(image);
     return it == st().images.end() ? "" : it->second;
@@ -493,12 +473,6 @@ std::vector<int> sound_handles() {
     std::vector<int> out;
     for (auto& [h, s] : st().sounds) out.push_back(h);
     return out;
-}
-int find_sound(const std::string& path) {
-    int found = -1;
-    for (auto& [h, s] : st().sounds)
-        if (!s.deleted && s.path == path) found = h;
-    return found;
 }
 void set_sound_playing(int handle, int state) {
     if (Sound* s = sound(handle)) s->playing = state;

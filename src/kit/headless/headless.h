@@ -85,13 +85,11 @@ void on_present(std::function<void(int frame)> hook);
 void hold_key(int scan_code, int first_frame, int last_frame);
 // Full control: is this key down on this frame? (Overrides hold_key.)
 void set_key_function(std::function<bool(int scan_code, int frame)> fn);
-void release_all_keys();
 
 // ---- clock
 // clock_ms() answers fn() when set; else a virtual time that wait_ms and
 // sleep_ms advance, plus step_per_read on every clock_ms() call.
 void set_clock_function(std::function<int()> fn);
-void set_clock(int ms);
 void set_clock_step_per_read(int ms);
 int waited_ms();  // sum of wait_ms and sleep_ms so far
 
@@ -102,9 +100,7 @@ void fail_clear_at_frame(int frame);    // clear_screen answers -1 from then on
 void fail_next_clears(int count);       // the next count clear_screen calls answer -1
 void fail_init(bool fail);              // init() answers -1
 void fail_draw_target(bool fail);       // set_draw_target_back() answers -1
-bool window_title_set(std::string* title = nullptr);
 bool windowed();
-bool kit_shut_down();
 int pump_count();
 
 // ---- drawing state
@@ -116,16 +112,12 @@ int blend_param();
 std::string font_face();
 int font_size();
 int font_thickness();
-int font_type();
-// Images: loads succeed unless the path is in the failing set.
-void fail_image_load(const std::string& path);
 std::string image_path(int image);  // "" for invalid / deleted
 int live_image_count();
 
 // ---- sound
 Sound* sound(int handle);            // nullptr for invalid
 std::vector<int> sound_handles();    // every handle ever loaded
-int find_sound(const std::string& path);  // newest live handle for a path, or -1
 void set_sound_playing(int handle, int state);
 void fail_sound_load(const std::string& path);
 

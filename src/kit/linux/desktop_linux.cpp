@@ -6,7 +6,10 @@
 #include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
 #include "kit/linux/linux.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/buffers.h"
+#include "kit/sdl/input/key_taps.h"
+#include "kit/sdl/pump.h"
+#include "kit/sdl/window.h"
 
 #include <SDL_syswm.h>
 #include <fcntl.h>
@@ -113,11 +116,11 @@ static std::string current_folder() {
 
 // The X11 window id of the game window, so the dialog stays on top of it.
 static unsigned long x11_window() {
-    Video& v = video();
-    if (!v.window) return 0;
+    SDL_Window* game_window = window().handle;
+    if (!game_window) return 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(v.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    if (!SDL_GetWindowWMInfo(game_window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     return static_cast<unsigned long>(info.info.x11.window);
 }
 
@@ -142,6 +145,138 @@ static std::vector<std::string> kdialog_args(const std::string& program, const s
     std::vector<std::string> args{program, "--getopenfilename", initial};
     if (!filter_text.empty()) args.push_back(filter_text);
     return args;
+}
+
+// ---- the open-file dialog, step by step
+
+// Tells the player why no file was chosen, in a box with the game's title.
+static void tell_player(const char* why) {
+    message_box(why, window_title().empty() ? "Error" : window_title().c_str(), MB_ICONERROR);
+}
+
+// The dialog program on PATH: zenity, else kdialog.
+struct DialogProgram {
+    std::string program;
+    bool zenity = false;
+};
+
+// false when neither is there.
+static bool find_dialog(DialogProgram& dialog) {
+    dialog.program = find_program("zenity");
+    dialog.zenity = !dialog.program.empty();
+    if (!dialog.zenity) dialog.program = find_program("kdialog");
+    return !dialog.program.empty();
+}
+
+// The dialog's arguments. It opens in the current folder; an initial name
+// that is only a pattern ("*.mp3") is expressed by the filters instead.
+static std::vector<std::string> dialog_args(const DialogProgram& dialog, const std::string& path,
+                                            const FileFilter* filters, int count, int selected) {
+    std::string folder = current_folder();
+    std::string initial = path;
+    if (initial.empty() || initial.find_first_of("*?") != std::string::npos)
+        initial = folder.empty() ? "" : folder + "/";
+    return dialog.zenity ? zenity_args(dialog.program, initial, filters, count, selected)
+                         : kdialog_args(dialog.program, initial, filters, count, selected);
+}
+
+// A dialog started: its process and the read end of its standard output
+// (non-blocking).
+struct RunningDialog {
+    pid_t pid = 0;
+    int out = -1;
+};
+
+// Starts the dialog with its standard output into a pipe: "" when it runs,
+// else why it could not start (nothing is left open then).
+static std::string spawn_dialog(const std::string& program, std::vector<std::string>& args,
+                                RunningDialog& running) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return std::strerror(errno);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<char*> argv = argv_of(args);
+    int err = posix_spawn(&running.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (err != 0) {
+        close(out[0]);
+        return std::strerror(err);
+    }
+    fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+    running.out = out[0];
+    return "";
+}
+
+// How the dialog ended, and what it wrote.
+struct DialogEnd {
+    std::string answer;
+    bool answer_too_long = false;
+    bool killed = false;  // ended by the game, its window having closed
+    int status = 0;       // waitpid's
+    // zenity and kdialog end with status 1 when the player cancels.
+    bool cancelled() const { return WIFEXITED(status) && WEXITSTATUS(status) == 1; }
+    bool exited_well() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+};
+
+// Everything the dialog has written by now, kept up to the answer's room.
+static void read_answer(int out, DialogEnd& end) {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(out, buf, sizeof buf);
+        if (n > 0) {
+            if (end.answer.size() + static_cast<size_t>(n) <= end.answer.capacity())
+                end.answer.append(buf, static_cast<size_t>(n));
+            else
+                end.answer_too_long = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return;
+    }
+}
+
+// Waits for the dialog to end. Meanwhile the game window keeps serving its
+// events and showing its last frame; closing the game window closes the
+// dialog.
+static DialogEnd wait_for_dialog(const RunningDialog& running) {
+    DialogEnd end;
+    // Room for any path the dialog can answer, had before it starts: once
+    // it runs, a longer answer is no path.
+    end.answer.reserve(2 * PATH_MAX);
+    for (bool exited = false;;) {
+        read_answer(running.out, end);
+        if (exited) break;
+        pid_t r = waitpid(running.pid, &end.status, WNOHANG);
+        if (r == running.pid || (r < 0 && errno != EINTR)) {
+            exited = true;
+            continue;  // one more read for what it wrote last
+        }
+        if (pump_events() == -1 && !end.killed) {
+            kill(running.pid, SIGTERM);
+            end.killed = true;
+        }
+        refresh_window();
+        pollfd p{running.out, POLLIN, 0};
+        poll(&p, 1, 16);
+    }
+    close(running.out);
+    return end;
+}
+
+// The answer as the one file the game asked for: true with `chosen` set.
+static bool usable_answer(const DialogEnd& end, unsigned flags, std::string& chosen) {
+    if (end.answer_too_long) return false;
+    chosen = end.answer;
+    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
+    // One file only: a path never holds a line break.
+    if (chosen.empty() || chosen.find('\n') != std::string::npos) return false;
+    if (flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST)) {
+        struct stat st;
+        if (stat(chosen.c_str(), &st) != 0 || ((flags & OFN_FILEMUSTEXIST) && !S_ISREG(st.st_mode))) return false;
+    }
+    return true;
 }
 
 }  // namespace kit::sdl
@@ -174,94 +309,37 @@ int message_box(const char* text, const char* caption, unsigned flags) try {
 bool choose_open_file(std::string& path, const FileFilter* filters, int filter_count, int selected_filter,
                       unsigned flags) try {
     if (!filters) filter_count = 0;
-    std::string program = find_program("zenity");
-    bool zenity = !program.empty();
-    if (!zenity) program = find_program("kdialog");
-    if (program.empty()) {
-        message_box("ファイルを選ぶダイアログを表示できません。zenity (または kdialog) をインストールしてください。\n"
-                    "No file dialog is available: please install zenity (or kdialog).",
-                    window_title().empty() ? "Error" : window_title().c_str(), MB_ICONERROR);
+    DialogProgram dialog;
+    if (!find_dialog(dialog)) {
+        tell_player("ファイルを選ぶダイアログを表示できません。zenity (または kdialog) をインストールしてください。\n"
+                    "No file dialog is available: please install zenity (or kdialog).");
         return false;
     }
-    // The dialog opens in the current folder; an initial name that is only a
-    // pattern ("*.mp3") is expressed by the filters instead.
-    std::string folder = current_folder();
-    std::string initial = path;
-    if (initial.empty() || initial.find_first_of("*?") != std::string::npos)
-        initial = folder.empty() ? "" : folder + "/";
-    std::vector<std::string> args = zenity ? zenity_args(program, initial, filters, filter_count, selected_filter)
-                                           : kdialog_args(program, initial, filters, filter_count, selected_filter);
-
-    // Room for any path the dialog can answer, had before it starts: once
-    // it runs, a longer answer is no path.
-    std::string answer;
-    answer.reserve(2 * PATH_MAX);
-    bool answer_too_long = false;
-
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<char*> argv = argv_of(args);
-    pid_t pid = 0;
-    int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (err != 0) {
-        close(out[0]);
-        std::fprintf(stderr, "kit: cannot start %s: %s\n", program.c_str(), std::strerror(err));
+    std::vector<std::string> args = dialog_args(dialog, path, filters, filter_count, selected_filter);
+    RunningDialog running;
+    if (const std::string why = spawn_dialog(dialog.program, args, running); !why.empty()) {
+        std::fprintf(stderr, "kit: cannot start %s: %s\n", dialog.program.c_str(), why.c_str());
+        tell_player(("ファイルを選ぶダイアログを開けません (" + why + ")。\nThe file dialog could not be started: " + why +
+                     ".")
+                        .c_str());
         return false;
     }
-    fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
-
-    // While the dialog is up the game window keeps serving its events and
-    // showing its last frame. Closing the game window closes the dialog.
-    int status = 0;
-    bool exited = false, killed = false;
-    char buf[4096];
-    for (;;) {
-        for (;;) {
-            ssize_t n = read(out[0], buf, sizeof buf);
-            if (n > 0) {
-                if (answer.size() + static_cast<size_t>(n) <= answer.capacity())
-                    answer.append(buf, static_cast<size_t>(n));
-                else
-                    answer_too_long = true;
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            break;
-        }
-        if (exited) break;
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR)) {
-            exited = true;
-            continue;  // one more read for what it wrote last
-        }
-        if (pump_events() == -1 && !killed) {
-            kill(pid, SIGTERM);
-            killed = true;
-        }
-        refresh_window();
-        pollfd p{out[0], POLLIN, 0};
-        poll(&p, 1, 16);
+    const DialogEnd end = wait_for_dialog(running);
+    if (end.killed || end.cancelled()) return false;  // the game is ending, or the player chose nothing
+    if (!end.exited_well()) {
+        tell_player("ファイルを選ぶダイアログが異常終了しました。\nThe file dialog ended with a failure.");
+        return false;
     }
-    close(out[0]);
-    if (killed || answer_too_long || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-    // One file only: a path never holds a line break.
-    if (answer.empty() || answer.find('\n') != std::string::npos) return false;
-    if (flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST)) {
-        struct stat st;
-        if (stat(answer.c_str(), &st) != 0 || ((flags & OFN_FILEMUSTEXIST) && !S_ISREG(st.st_mode))) return false;
+    std::string chosen;
+    if (!usable_answer(end, flags, chosen)) {
+        tell_player("選んだファイルを開けません。\nThe chosen file cannot be opened.");
+        return false;
     }
-    path = answer;
+    path = chosen;
     return true;
 } catch (const std::bad_alloc&) {
-    message_box("ファイルを選ぶダイアログを表示できません (メモリが足りません)。\n"
-                "No file dialog could be shown: out of memory.",
-                window_title().empty() ? "Error" : window_title().c_str(), MB_ICONERROR);
+    tell_player("ファイルを選ぶダイアログを表示できません (メモリが足りません)。\n"
+                "No file dialog could be shown: out of memory.");
     return false;
 }
 

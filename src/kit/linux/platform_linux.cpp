@@ -21,8 +21,9 @@
 #include "kit/kit.h"
 #include "kit/linux/linux.h"
 #include "kit/posix/posix.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/platform.h"
 
+#include <SDL.h>
 #include <dirent.h>
 
 #include <cstring>

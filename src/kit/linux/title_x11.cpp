@@ -8,7 +8,10 @@
 // Japanese title SDL writes no title at all. The game writes both title
 // properties itself once SDL has, the same UTF-8 bytes whatever the locale.
 #include "kit/linux/linux.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/platform.h"
+
+// SDL's configuration says whether it was built with its X11 driver.
+#include <SDL.h>
 
 #if defined(SONABEL_X11_TITLE) && defined(SDL_VIDEO_DRIVER_X11)
 #include <SDL_syswm.h>

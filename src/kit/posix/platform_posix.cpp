@@ -1,7 +1,7 @@
 // The platform verbs Linux and the browser share (kit/platform.h), where
 // both take SDL's own way.
 #include "kit/kit.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/window.h"
 
 namespace kit::sdl {
 
@@ -14,6 +14,6 @@ SDL_Renderer* open_accelerated(SDL_Window* window, Uint32 flags) { return SDL_Cr
 
 namespace kit {
 
-std::intptr_t main_window() { return reinterpret_cast<std::intptr_t>(sdl::video().window); }
+std::intptr_t main_window() { return reinterpret_cast<std::intptr_t>(sdl::window().handle); }
 
 }  // namespace kit

@@ -1,8 +1,14 @@
-// Drawing into the back buffer: colours, brightness, blend modes, PNG images
-// drawn stretched, and boxes.
+// Drawing into the back buffer: the clear, PNG images drawn stretched, and
+// boxes, each in the drawing state (draw_state.h).
+#include "kit/sdl/draw.h"
+
 #include "kit/kit.h"
 #include "kit/common/draw_rules.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/platform.h"
+#include "kit/sdl/buffers.h"
+#include "kit/sdl/draw_state.h"
+#include "kit/sdl/progress_frames.h"
+#include "kit/sdl/window.h"
 
 #include <SDL_image.h>
 
@@ -13,46 +19,22 @@
 
 namespace kit::sdl {
 
-DrawState& draw_state() {
-    static DrawState s;
-    return s;
-}
-
-using rules::clamp_byte;
-
-void apply_texture_state(SDL_Texture* texture, bool transparent) {
-    const DrawState& s = draw_state();
-    SDL_SetTextureColorMod(texture, static_cast<Uint8>(s.bright_r), static_cast<Uint8>(s.bright_g),
-                           static_cast<Uint8>(s.bright_b));
-    switch (s.blend_mode) {
-    case BLEND_ALPHA:
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(clamp_byte(s.blend_param)));
-        break;
-    case BLEND_ADDITIVE:
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(clamp_byte(s.blend_param)));
-        break;
-    default:
-        // No blending: an opaque copy; a transparent draw still leaves out
-        // what the picture's own alpha leaves out, at no extra opacity.
-        SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(texture, 255);
-        break;
-    }
-}
-
 struct Image {
     SDL_Texture* texture = nullptr;  // the picture as loaded
     SDL_Texture* opaque = nullptr;   // the same with every alpha at 255, only when the picture has alpha
     std::string late_file;           // a picture still on its way (the browser's page): loaded when first drawn
 };
 
-static std::unordered_map<int, Image>& images() {
-    static std::unordered_map<int, Image> m;
+// The images loaded, by handle.
+struct Images {
+    std::unordered_map<int, Image> by_handle;
+    int next = 1;  // the handle of the next image loaded
+};
+
+static Images& images() {
+    static Images m;
     return m;
 }
-static int next_image = 1;
 
 static void free_image(Image& image) {
     if (image.texture) SDL_DestroyTexture(image.texture);
@@ -60,10 +42,14 @@ static void free_image(Image& image) {
     image = Image{};
 }
 
+static void free_all_images() {
+    for (auto& [handle, image] : images().by_handle) free_image(image);
+    images().by_handle.clear();
+}
+
 void shutdown_images() {
-    for (auto& [handle, image] : images()) free_image(image);
-    images().clear();
-    next_image = 1;  // a new start hands out handles from 1 again
+    free_all_images();
+    images().next = 1;  // a new start hands out handles from 1 again
     draw_state() = DrawState{};
 }
 
@@ -72,24 +58,11 @@ void shutdown_images() {
 namespace kit {
 using namespace kit::sdl;
 
-void set_brightness(int r, int g, int b) {
-    DrawState& s = draw_state();
-    s.bright_r = clamp_byte(r);
-    s.bright_g = clamp_byte(g);
-    s.bright_b = clamp_byte(b);
-}
-
-void set_blend_mode(int mode, int param) {
-    DrawState& s = draw_state();
-    s.blend_mode = rules::blend_mode(mode);
-    s.blend_param = clamp_byte(param);
-}
-
 namespace {
 
 // The picture of FILE as textures; false when it cannot be loaded.
 bool decode_image(const std::string& file, Image& image) {
-    Video& v = video();
+    Window& v = window();
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         std::fprintf(stderr, "kit: cannot load image %s: %s\n", file.c_str(), IMG_GetError());
@@ -139,7 +112,7 @@ void bring_late_picture(Image& image) {
 }  // namespace
 
 int load_image(const char* path) try {
-    Video& v = video();
+    Window& v = window();
     if (!v.initialised || !path) return -1;
     Image image;
     std::string file = native_path(path);
@@ -147,9 +120,9 @@ int load_image(const char* path) try {
         image.late_file = file;
     else if (!decode_image(file, image))
         return -1;
-    int handle = next_image++;
+    int handle = images().next++;
     try {
-        images()[handle] = image;
+        images().by_handle[handle] = image;
     } catch (const std::bad_alloc&) {
         free_image(image);
         return -1;
@@ -162,13 +135,11 @@ int load_image(const char* path) try {
 // Without memory to record it, an operation is left out of this frame; the
 // next frame draws it again.
 void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transparent) try {
-    if (recording_frame()) {
-        record_draw([=] { draw_image_stretched(x1, y1, x2, y2, image, transparent); });
-        return;
-    }
-    Video& v = video();
-    auto it = images().find(image);
-    if (!v.initialised || it == images().end()) return;
+    if (recorded_instead([=] { draw_image_stretched(x1, y1, x2, y2, image, transparent); })) return;
+    Window& v = window();
+    auto& loaded = images().by_handle;
+    auto it = loaded.find(image);
+    if (!v.initialised || it == loaded.end()) return;
     if (!it->second.late_file.empty()) bring_late_picture(it->second);
     const Image& img = it->second;
     if (!img.texture) return;
@@ -195,11 +166,8 @@ void draw_image_stretched(int x1, int y1, int x2, int y2, int image, bool transp
 }
 
 void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) try {
-    if (recording_frame()) {
-        record_draw([=] { draw_box(x1, y1, x2, y2, color, filled); });
-        return;
-    }
-    Video& v = video();
+    if (recorded_instead([=] { draw_box(x1, y1, x2, y2, color, filled); })) return;
+    Window& v = window();
     if (!v.initialised) return;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
@@ -209,18 +177,10 @@ void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) 
     int r = static_cast<int>((color >> 16) & 0xFF) * s.bright_r / 255;
     int g = static_cast<int>((color >> 8) & 0xFF) * s.bright_g / 255;
     int b = static_cast<int>(color & 0xFF) * s.bright_b / 255;
-    int a = 255;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (s.blend_mode == BLEND_ALPHA) {
-        mode = SDL_BLENDMODE_BLEND;
-        a = s.blend_param;
-    } else if (s.blend_mode == BLEND_ADDITIVE) {
-        mode = SDL_BLENDMODE_ADD;
-        a = s.blend_param;
-    }
-    SDL_SetRenderDrawBlendMode(v.renderer, mode);
+    const Blend blend = blend_now(SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawBlendMode(v.renderer, blend.mode);
     SDL_SetRenderDrawColor(v.renderer, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b),
-                           static_cast<Uint8>(a));
+                           blend.alpha);
     SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
     if (filled)
         SDL_RenderFillRect(v.renderer, &rect);
@@ -229,17 +189,30 @@ void draw_box(int x1, int y1, int x2, int y2, std::uint32_t color, bool filled) 
 } catch (const std::bad_alloc&) {
 }
 
+int clear_screen() {
+    Window& v = window();
+    if (!v.initialised) return -1;
+    if (recording_frame()) {
+        // What was recorded before this clear no longer shows.
+        restart_recording();
+        record_draw([] { clear_screen(); });
+        return 0;
+    }
+    drawing_covers_back();
+    SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    return SDL_RenderClear(v.renderer) == 0 ? 0 : -1;
+}
+
 int delete_image(int image) {
-    auto it = images().find(image);
-    if (it == images().end()) return -1;
+    auto& loaded = images().by_handle;
+    auto it = loaded.find(image);
+    if (it == loaded.end()) return -1;
     free_image(it->second);
-    images().erase(it);
+    loaded.erase(it);
     return 0;
 }
 
-void delete_all_images() {
-    for (auto& [handle, image] : images()) free_image(image);
-    images().clear();
-}
+void delete_all_images() { free_all_images(); }
 
 }  // namespace kit

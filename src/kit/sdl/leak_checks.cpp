@@ -1,7 +1,7 @@
 // The leak checker of the test builds and the libraries it would blame: the
 // graphics driver's and the session bus's memory lives as long as the
 // process, and is no leak of the game's.
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/leak_checks.h"
 
 // Only the sanitizer builds of the tests (Linux's) have the leak checker;
 // the game itself carries none of this.

@@ -3,7 +3,9 @@
 // switched, Direct3D 11 first), SDL's software renderer where any OpenGL
 // could only be a software rasteriser; and whether its vsync can be switched
 // off for the analysis' progress frames.
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/renderer.h"
+
+#include "kit/platform.h"
 
 #include <cstring>
 
@@ -59,17 +61,6 @@ SDL_Renderer* open_renderer(SDL_Window* window) {
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     return renderer;
-}
-
-SDL_Texture* make_target(SDL_Renderer* renderer) {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, SCREEN_W, SCREEN_H);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(renderer, t);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    return t;
 }
 
 }  // namespace kit::sdl

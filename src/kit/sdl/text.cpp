@@ -8,8 +8,12 @@
 // else SDL_ttf's emboldening); up to 6 is the regular weight.
 #include "kit/kit.h"
 #include "kit/common/draw_rules.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/platform.h"
+#include "kit/sdl/buffers.h"
+#include "kit/sdl/draw_state.h"
+#include "kit/sdl/progress_frames.h"
 #include "kit/sdl/text_state.h"
+#include "kit/sdl/window.h"
 
 #include <SDL_ttf.h>
 
@@ -19,6 +23,7 @@
 #include <list>
 #include <map>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 
 namespace kit::sdl {
@@ -140,19 +145,15 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
     if (recording_frame()) {
         if (!text) return;
         const TextState& now = ts();
-        record_draw([=, words = std::string(text), face = now.face, type = now.type, size = now.size,
-                     thickness = now.thickness] {
-            // the default font of the moment of drawing
+        record_draw([=, words = std::string(text), font = std::tuple(now.face, now.type, now.size, now.thickness)] {
             TextState& s = ts();
-            std::string face_now = s.face;
-            int type_now = s.type, size_now = s.size, thickness_now = s.thickness;
-            s.face = face, s.type = type, s.size = size, s.thickness = thickness;
+            // the default font of the moment of drawing
+            ScopedValue drawn_as_then(std::tie(s.face, s.type, s.size, s.thickness), font);
             draw_text(x, y, words.c_str(), color, edge_color);
-            s.face = face_now, s.type = type_now, s.size = size_now, s.thickness = thickness_now;
         });
         return;
     }
-    Video& v = video();
+    Window& v = window();
     TextState& s = ts();
     if (!v.initialised || !text || !*text) return;
     bool edge = s.type == FONT_ANTIALIASED_EDGE;

@@ -11,7 +11,6 @@
 
 #include "kit/common/draw_rules.h"
 #include "kit/platform.h"
-#include "kit/sdl/sdl_state.h"
 
 namespace kit::sdl {
 
@@ -54,5 +53,9 @@ TTF_Font* open_font(const FontChoice& choice, int size, int outline);
 // missing face of that kind is best replaced with (the platforms' font
 // lookups ask).
 bool serif_like(const std::string& name);
+
+// Closes every font, forgets the cached texts and starts the default font
+// afresh (shut-down).
+void shutdown_text();
 
 }  // namespace kit::sdl

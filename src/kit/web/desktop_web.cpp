@@ -10,8 +10,11 @@
 // folder.
 #include "kit/common/dialog_rules.h"
 #include "kit/kit.h"
-#include "kit/sdl/sdl_state.h"
-#include "kit/sdl/touch_keys.h"
+#include "kit/sdl/buffers.h"
+#include "kit/sdl/input/key_taps.h"
+#include "kit/sdl/pump.h"
+#include "kit/sdl/window.h"
+#include "kit/sdl/input/touch_keys.h"
 #include "kit/web/frame_waits.h"
 
 #include <emscripten.h>

@@ -2,7 +2,7 @@
 #include "kit/web/frame_waits.h"
 
 #include "kit/kit.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/pacing.h"
 
 #include <emscripten.h>
 

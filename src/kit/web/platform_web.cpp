@@ -20,7 +20,7 @@
 //   wave_out_*            kit/posix/wave_out_posix.cpp
 #include "kit/kit.h"
 #include "kit/posix/posix.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/pacing.h"
 #include "kit/web/frame_waits.h"
 
 #include <emscripten.h>

@@ -108,7 +108,8 @@ int message_box(const char* text, const char* caption, unsigned flags) try {
     write_error_now(": ");
     write_error_now(t);
     write_error_now("\n");
-    return MessageBoxW(nullptr, widen(t).c_str(), widen(c).c_str(), flags);
+    // MessageBoxW answers the button pressed, or 0 when it could not show.
+    return MessageBoxW(nullptr, widen(t).c_str(), widen(c).c_str(), flags) != 0 ? 1 : 0;
 } catch (const std::bad_alloc&) {
     // The text has gone to standard error all the same.
     return 0;

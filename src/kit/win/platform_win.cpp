@@ -18,7 +18,8 @@
 //   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
 //   platform_text_picture kit/desktop/text_desktop.cpp (the kit's SDL_ttf draws)
 #include "kit/kit.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/renderer.h"
+#include "kit/sdl/window.h"
 #include "kit/win/graphics_device.h"
 
 #include <SDL_syswm.h>
@@ -87,7 +88,7 @@ void sleep_ms(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }
 std::intptr_t main_window() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!sdl::video().window || !SDL_GetWindowWMInfo(sdl::video().window, &info) ||
+    if (!sdl::window().handle || !SDL_GetWindowWMInfo(sdl::window().handle, &info) ||
         info.subsystem != SDL_SYSWM_WINDOWS)
         return 0;
     return reinterpret_cast<std::intptr_t>(info.info.win.window);

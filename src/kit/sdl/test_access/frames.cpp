@@ -1,5 +1,8 @@
 // The window's frames as the backend's tests see them.
-#include "kit/sdl/sdl_state.h"
+#include "kit/sdl/buffers.h"
+#include "kit/sdl/pacing.h"
+#include "kit/sdl/progress_frames.h"
+#include "kit/sdl/window.h"
 #include "kit/sdl/test_access/sdl_test_access.h"
 
 namespace kit::sdl_test {
@@ -17,28 +20,29 @@ FrameCounts frame_counts() {
 }
 
 std::vector<std::uint32_t> read_front_buffer() {
-    Video& v = video();
+    const Window& v = window();
     std::vector<std::uint32_t> pixels;
     if (!v.initialised) return pixels;
     pixels.resize(static_cast<size_t>(SCREEN_W) * SCREEN_H);
-    SDL_SetRenderTarget(v.renderer, v.front);
+    SDL_SetRenderTarget(v.renderer, buffers().front);
     if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), SCREEN_W * 4) != 0)
         pixels.clear();
-    SDL_SetRenderTarget(v.renderer, v.back);
+    SDL_SetRenderTarget(v.renderer, buffers().back);
     return pixels;
 }
 
 std::vector<std::uint32_t> read_back_buffer() {
-    Video& v = video();
+    const Window& v = window();
     std::vector<std::uint32_t> pixels;
     if (!v.initialised) return pixels;
-    if (v.recording) {  // what the back buffer holds by now
-        v.recorded_presented = 0;
-        draw_recorded(v.recorded.size());
+    Recording& r = recording();
+    if (r.on) {  // what the back buffer holds by now
+        r.presented = 0;
+        draw_recorded(r.ops.size());
     }
     bring_back_up_to_date();
     pixels.resize(static_cast<size_t>(SCREEN_W) * SCREEN_H);
-    SDL_SetRenderTarget(v.renderer, v.back);
+    SDL_SetRenderTarget(v.renderer, buffers().back);
     if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), SCREEN_W * 4) != 0)
         pixels.clear();
     return pixels;

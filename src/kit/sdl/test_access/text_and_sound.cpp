@@ -1,6 +1,7 @@
 // The fonts, the text cache and the sound device as the backend's tests see
 // them.
 #include "kit/sdl/test_access/sdl_test_access.h"
+#include "kit/sdl/sound.h"
 #include "kit/sdl/text_state.h"
 
 namespace kit::sdl_test {

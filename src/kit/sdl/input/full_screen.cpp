@@ -3,9 +3,10 @@
 // the switch is quick and the picture is scaled by the game's letterboxing,
 // as in a maximised window. In the browser the page puts the canvas in full
 // screen itself (switch_full_screen_by_platform), which a key press allows.
-#include "kit/sdl/full_screen.h"
+#include "kit/sdl/input/full_screen.h"
 
-#include "kit/sdl/sdl_state.h"
+#include "kit/platform.h"
+#include "kit/sdl/window.h"
 
 #include <cstdio>
 
@@ -13,23 +14,31 @@ namespace kit::sdl {
 
 namespace {
 
-// Enter keys pressed as part of an Alt+Enter and not yet let go.
-bool swallowed_return = false;
-bool swallowed_keypad_enter = false;
+struct FullScreenKeys {
+    // Enter keys pressed as part of an Alt+Enter and not yet let go.
+    bool swallowed_return = false;
+    bool swallowed_keypad_enter = false;
+    // The window's size before full screen, to come back to.
+    int windowed_w = 0, windowed_h = 0;
+};
+
+FullScreenKeys& full_screen_keys() {
+    static FullScreenKeys k;
+    return k;
+}
 
 bool* swallowed(SDL_Scancode key) {
-    if (key == SDL_SCANCODE_RETURN) return &swallowed_return;
-    if (key == SDL_SCANCODE_KP_ENTER) return &swallowed_keypad_enter;
+    if (key == SDL_SCANCODE_RETURN) return &full_screen_keys().swallowed_return;
+    if (key == SDL_SCANCODE_KP_ENTER) return &full_screen_keys().swallowed_keypad_enter;
     return nullptr;
 }
 
-// The window's size before full screen, to come back to.
-int windowed_w = 0, windowed_h = 0;
-
 void toggle_full_screen() {
-    SDL_Window* window = video().window;
+    SDL_Window* window = sdl::window().handle;
     if (!window || switch_full_screen_by_platform()) return;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    int& windowed_w = full_screen_keys().windowed_w;
+    int& windowed_h = full_screen_keys().windowed_h;
     if (!full) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
     if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         std::fprintf(stderr, "kit: cannot switch full screen: %s\n", SDL_GetError());
@@ -73,8 +82,9 @@ bool held_for_full_screen(SDL_Scancode key) {
 }
 
 void reset_full_screen_keys() {
-    swallowed_return = false;
-    swallowed_keypad_enter = false;
+    FullScreenKeys& k = full_screen_keys();
+    k.swallowed_return = false;
+    k.swallowed_keypad_enter = false;
 }
 
 }  // namespace kit::sdl

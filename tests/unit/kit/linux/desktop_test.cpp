@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,6 +120,66 @@ TEST_F(DesktopTest, CancelAndUnusableAnswersChooseNothing) {
         EXPECT_FALSE(kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS));
         EXPECT_EQ(path, "*.mp3");
     }
+}
+
+// Every way the dialog can fail tells the player why (here, with no display,
+// on standard error under the game's title); a cancel says nothing.
+TEST_F(DesktopTest, DialogFailuresTellThePlayer) {
+    struct Case {
+        const char* what;
+        std::string body;  // the stand-in zenity's script; empty: a zenity that cannot start
+        bool told;
+    };
+    const Case cases[] = {
+        {"cancel", "exit 1", false},
+        {"a dialog that cannot start", "", true},
+        {"a failure status", "exit 5", true},
+        {"ended by a signal", "kill -SEGV $$", true},
+        {"empty answer", "exit 0", true},
+        {"missing file", "echo /no/such/folder/song.mp3", true},
+        {"a folder", "echo '" + temp.path() + "'", true},
+        {"two files", "echo '" + args_file + "'; echo '" + args_file + "'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.body.empty())
+            write_file(bin + "/zenity", "#!/no/such/interpreter\n", true);
+        else
+            stand_in("zenity", c.body);
+        std::string path = "*.mp3";
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("ソナベル ver1.3: ") != std::string::npos, c.told) << said;
+        EXPECT_EQ(path, "*.mp3");
+    }
+}
+
+// No pipe for the dialog's answer (the process is out of file descriptors):
+// the player is told, and nothing is left open.
+TEST_F(DesktopTest, NoPipeForTheDialogTellsThePlayer) {
+    stand_in("zenity", "echo '" + args_file + "'");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    testing::internal::CaptureStderr();
+    // Every descriptor below a low limit taken, so that a pipe finds none.
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = dup(STDIN_FILENO)) >= 0;) taken.push_back(fd);
+    std::string path = "*.mp3";
+    const bool chosen = kit::choose_open_file(path, GAME_FILTERS, 2, 1, GAME_FLAGS);
+    const int free_after = dup(STDIN_FILENO);  // the dialog left no descriptor behind
+    if (free_after >= 0) close(free_after);
+    for (int fd : taken) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(free_after, -1);
+    EXPECT_NE(said.find("ソナベル ver1.3: "), std::string::npos) << said;
+    EXPECT_NE(said.find("could not be started"), std::string::npos) << said;
+    EXPECT_EQ(path, "*.mp3");
 }
 
 TEST_F(DesktopTest, KdialogServesWhenZenityIsMissing) {

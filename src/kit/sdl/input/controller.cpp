@@ -9,7 +9,7 @@
 //   Y                     Space
 //   left / right shoulder Z / X
 // A controller pulled out lets go of everything it held.
-#include "kit/sdl/controller.h"
+#include "kit/sdl/input/controller.h"
 
 #include <array>
 #include <cstdio>
@@ -27,8 +27,16 @@ struct Controller {
     std::array<bool, STICK_DIRECTIONS> stick{};
 };
 
-bool layer_open = false;
-std::map<SDL_JoystickID, Controller> controllers;
+// The game-controller layer and the controllers plugged in.
+struct Controllers {
+    bool layer_open = false;
+    std::map<SDL_JoystickID, Controller> by_id;
+};
+
+Controllers& pads() {
+    static Controllers c;
+    return c;
+}
 
 SDL_Scancode key_of_button(int button) {
     switch (button) {
@@ -70,13 +78,13 @@ void plug_in(int device_index) {
     if (!SDL_IsGameController(device_index)) return;  // no mapping: not a game controller
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
     // Controllers present at start-up may be announced twice; open once.
-    if (id < 0 || controllers.count(id)) return;
+    if (id < 0 || pads().by_id.count(id)) return;
     SDL_GameController* handle = SDL_GameControllerOpen(device_index);
     if (!handle) {
         std::fprintf(stderr, "kit: cannot open the controller: %s\n", SDL_GetError());
         return;
     }
-    Controller& c = controllers[id];
+    Controller& c = pads().by_id[id];
     c.handle = handle;
     // What is held already (SDL may have read the controller before the
     // game opened it) counts as held, not as a new press.
@@ -92,29 +100,31 @@ void plug_in(int device_index) {
 }
 
 void pull_out(SDL_JoystickID id) {
-    auto it = controllers.find(id);
-    if (it == controllers.end()) return;
+    auto it = pads().by_id.find(id);
+    if (it == pads().by_id.end()) return;
     SDL_GameControllerClose(it->second.handle);
-    controllers.erase(it);
+    pads().by_id.erase(it);
 }
 
 }  // namespace
 
 void open_controllers() {
-    if (layer_open) return;
-    layer_open = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!layer_open) std::fprintf(stderr, "kit: no game controllers: %s\n", SDL_GetError());
+    Controllers& c = pads();
+    if (c.layer_open) return;
+    c.layer_open = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!c.layer_open) std::fprintf(stderr, "kit: no game controllers: %s\n", SDL_GetError());
 }
 
 void close_controllers() {
-    for (auto& [id, c] : controllers) SDL_GameControllerClose(c.handle);
-    controllers.clear();
-    if (layer_open) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    layer_open = false;
+    Controllers& all = pads();
+    for (auto& [id, c] : all.by_id) SDL_GameControllerClose(c.handle);
+    all.by_id.clear();
+    if (all.layer_open) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    all.layer_open = false;
 }
 
 bool controller_holds(SDL_Scancode key) {
-    for (const auto& [id, c] : controllers)
+    for (const auto& [id, c] : pads().by_id)
         if (holds(c, key)) return true;
     return false;
 }
@@ -129,8 +139,8 @@ bool take_controller_event(const SDL_Event& event, KeyPressed pressed) {
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-        auto it = controllers.find(event.cbutton.which);
-        if (it == controllers.end() || event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) return true;
+        auto it = pads().by_id.find(event.cbutton.which);
+        if (it == pads().by_id.end() || event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) return true;
         const SDL_Scancode key = key_of_button(event.cbutton.button);
         if (key == SDL_SCANCODE_UNKNOWN) return true;
         const bool was_held = controller_holds(key);
@@ -139,8 +149,8 @@ bool take_controller_event(const SDL_Event& event, KeyPressed pressed) {
         return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
-        auto it = controllers.find(event.caxis.which);
-        if (it == controllers.end()) return true;
+        auto it = pads().by_id.find(event.caxis.which);
+        if (it == pads().by_id.end()) return true;
         const int axis = event.caxis.axis;
         if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return true;
         const int value = event.caxis.value;

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "kit/sdl/controller.h"
+#include "kit/sdl/input/controller.h"
 
 namespace kit::sdl {
 

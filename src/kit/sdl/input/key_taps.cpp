@@ -13,37 +13,52 @@
 // never turns up later as a press on the next screen. A present that a busy
 // machine held up beyond a frame period does not eat a tap made before it:
 // that extra time does not count towards the tap's age.
+#include "kit/sdl/input/key_taps.h"
+
 #include "kit/kit.h"
-#include "kit/sdl/controller.h"
-#include "kit/sdl/full_screen.h"
-#include "kit/sdl/sdl_state.h"
-#include "kit/sdl/touch_keys.h"
+#include "kit/sdl/input/controller.h"
+#include "kit/sdl/input/full_screen.h"
+#include "kit/sdl/pacing.h"
+#include "kit/sdl/input/touch_keys.h"
 
 namespace kit::sdl {
 
-enum Tap : unsigned char { NO_TAP, TAP_PENDING, TAP_SEEN };
-static Tap taps[SDL_NUM_SCANCODES];
-static Uint32 tap_time[SDL_NUM_SCANCODES];   // SDL ticks of the press
-static Uint32 tap_stall[SDL_NUM_SCANCODES];  // present_stall_ms at the press
 constexpr Uint32 TAP_LIFETIME_MS = 35;  // about two frame periods
-constexpr Uint32 FRAME_MS = 17;
-static Uint32 present_stall_ms = 0;  // time presents took beyond a frame period, in all
+// A frame period in whole milliseconds, as SDL's ticks count.
+constexpr Uint32 FRAME_MS = static_cast<Uint32>(FRAME_PERIOD_MS + 0.5);
+
+// The last press of one key.
+struct Tap {
+    enum State : unsigned char { NONE, PENDING, SEEN } state = NONE;
+    Uint32 time = 0;   // SDL ticks of the press
+    Uint32 stall = 0;  // KeyTaps::present_stall_ms at the press
+};
+
+struct KeyTaps {
+    Tap keys[SDL_NUM_SCANCODES];
+    Uint32 present_stall_ms = 0;  // time presents took beyond a frame period, in all
+};
+
+static KeyTaps& key_taps() {
+    static KeyTaps t;
+    return t;
+}
 
 static bool scancode_down(SDL_Scancode sc) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     // The Enter of an Alt+Enter switched the screen: none of the game's.
     const bool held = (keys && keys[sc] && !held_for_full_screen(sc)) || controller_holds(sc) || touch_holds(sc);
-    if (taps[sc] == NO_TAP) return held;
-    taps[sc] = TAP_SEEN;  // down for the rest of this frame, then over
+    Tap& tap = key_taps().keys[sc];
+    if (tap.state == Tap::NONE) return held;
+    tap.state = Tap::SEEN;  // down for the rest of this frame, then over
     return true;
 }
 
 void note_press(SDL_Scancode sc, Uint32 time) {
     if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
     // A tap of the same key that was seen this frame starts anew.
-    taps[sc] = TAP_PENDING;
-    tap_time[sc] = time;
-    tap_stall[sc] = present_stall_ms;
+    KeyTaps& t = key_taps();
+    t.keys[sc] = Tap{Tap::PENDING, time, t.present_stall_ms};
 }
 
 void note_key_press(const SDL_KeyboardEvent& key) {
@@ -53,18 +68,19 @@ void note_key_press(const SDL_KeyboardEvent& key) {
 void age_taps() {
     age_touch_tap();
     const Uint32 now = SDL_GetTicks();
-    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-        if (taps[sc] == TAP_PENDING) {
-            const Uint32 age = (now - tap_time[sc]) - (present_stall_ms - tap_stall[sc]);
-            if (static_cast<Sint32>(age) > static_cast<Sint32>(TAP_LIFETIME_MS)) taps[sc] = NO_TAP;
-        } else if (taps[sc] == TAP_SEEN) {
-            taps[sc] = NO_TAP;
+    KeyTaps& t = key_taps();
+    for (Tap& tap : t.keys) {
+        if (tap.state == Tap::PENDING) {
+            const Uint32 age = (now - tap.time) - (t.present_stall_ms - tap.stall);
+            if (static_cast<Sint32>(age) > static_cast<Sint32>(TAP_LIFETIME_MS)) tap.state = Tap::NONE;
+        } else if (tap.state == Tap::SEEN) {
+            tap.state = Tap::NONE;
         }
     }
 }
 
 void forget_taps() {
-    for (Tap& t : taps) t = NO_TAP;
+    for (Tap& tap : key_taps().keys) tap.state = Tap::NONE;
 }
 
 void forget_key_presses() {
@@ -74,7 +90,7 @@ void forget_key_presses() {
 }
 
 void note_present_time(Uint32 took_ms) {
-    if (took_ms > FRAME_MS) present_stall_ms += took_ms - FRAME_MS;
+    if (took_ms > FRAME_MS) key_taps().present_stall_ms += took_ms - FRAME_MS;
 }
 
 }  // namespace kit::sdl

@@ -10,7 +10,7 @@
 // Each finger is a stick or a tap of its own. A finger that leaves the
 // picture, is lifted or is cancelled lets go of what it held; a finger that
 // left the picture is no tap.
-#include "kit/sdl/touch_keys.h"
+#include "kit/sdl/input/touch_keys.h"
 
 #include <array>
 #include <cmath>
@@ -36,18 +36,26 @@ struct Finger {
     std::array<bool, DIRECTIONS> held{};
 };
 
-std::map<SDL_FingerID, Finger> fingers;
-std::set<SDL_Scancode> buttons;
-// The tap's Return: held from the lift till the pump after the game's first
-// look at it, and at most till `tap_limit` (SDL ticks).
-bool tap_held = false;
-bool tap_seen = false;
-Uint32 tap_limit = 0;
+struct Touches {
+    std::map<SDL_FingerID, Finger> fingers;
+    std::set<SDL_Scancode> buttons;  // the page's on-screen buttons held
+    // The tap's Return: held from the lift till the pump after the game's
+    // first look at it, and at most till `tap_limit` (SDL ticks).
+    bool tap_held = false;
+    bool tap_seen = false;
+    Uint32 tap_limit = 0;
+};
+
+Touches& touches() {
+    static Touches t;
+    return t;
+}
 
 bool tap_holds_return(bool look) {
-    if (tap_held && static_cast<Sint32>(SDL_GetTicks() - tap_limit) >= 0) tap_held = false;
-    if (tap_held && look) tap_seen = true;
-    return tap_held;
+    Touches& t = touches();
+    if (t.tap_held && static_cast<Sint32>(SDL_GetTicks() - t.tap_limit) >= 0) t.tap_held = false;
+    if (t.tap_held && look) t.tap_seen = true;
+    return t.tap_held;
 }
 
 // What fingers and buttons hold, without counting as the game's look.
@@ -101,7 +109,7 @@ bool over_picture(const SDL_TouchFingerEvent& e) { return e.x > 0.0f && e.x < 1.
 void land(const SDL_TouchFingerEvent& e) {
     float w = 0, h = 0;
     window_points(e.windowID, w, h);
-    Finger& f = fingers[e.fingerId];
+    Finger& f = touches().fingers[e.fingerId];
     f = Finger{};
     f.x0 = e.x * w;
     f.y0 = e.y * h;
@@ -109,6 +117,7 @@ void land(const SDL_TouchFingerEvent& e) {
 }
 
 void move(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
+    auto& fingers = touches().fingers;
     auto it = fingers.find(e.fingerId);
     if (it == fingers.end() || it->second.off) return;
     Finger& f = it->second;
@@ -125,15 +134,16 @@ void move(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
 }
 
 void lift(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
-    auto it = fingers.find(e.fingerId);
-    if (it == fingers.end()) return;
+    Touches& t = touches();
+    auto it = t.fingers.find(e.fingerId);
+    if (it == t.fingers.end()) return;
     const Finger f = it->second;
-    fingers.erase(it);
+    t.fingers.erase(it);
     if (f.steered || f.off || !over_picture(e) || e.timestamp - f.landed > TAP_MS) return;
     const bool was_held = holds_now(SDL_SCANCODE_RETURN);
-    tap_held = true;
-    tap_seen = false;
-    tap_limit = e.timestamp + TAP_HOLD_LIMIT_MS;
+    t.tap_held = true;
+    t.tap_seen = false;
+    t.tap_limit = e.timestamp + TAP_HOLD_LIMIT_MS;
     if (!was_held && pressed) pressed(SDL_SCANCODE_RETURN, e.timestamp);
 }
 
@@ -141,9 +151,10 @@ void lift(const SDL_TouchFingerEvent& e, KeyPressed pressed) {
 
 namespace {
 bool holds_key(SDL_Scancode key, bool look) {
-    if (buttons.count(key)) return true;
+    const Touches& t = touches();
+    if (t.buttons.count(key)) return true;
     if (key == SDL_SCANCODE_RETURN && tap_holds_return(look)) return true;
-    for (const auto& [id, f] : fingers)
+    for (const auto& [id, f] : t.fingers)
         if (holds(f, key)) return true;
     return false;
 }
@@ -163,18 +174,24 @@ bool take_touch_event(const SDL_Event& event, KeyPressed pressed) {
 
 void hold_button_key(SDL_Scancode key, bool held, Uint32 time, KeyPressed pressed) {
     const bool was_held = holds_now(key);
-    if (held) buttons.insert(key); else buttons.erase(key);
+    std::set<SDL_Scancode>& buttons = touches().buttons;
+    if (held)
+        buttons.insert(key);
+    else
+        buttons.erase(key);
     if (!was_held && holds_now(key) && pressed) pressed(key, time);
 }
 
 void age_touch_tap() {
-    if (tap_seen) tap_held = tap_seen = false;
+    Touches& t = touches();
+    if (t.tap_seen) t.tap_held = t.tap_seen = false;
 }
 
 void release_touches() {
-    fingers.clear();
-    buttons.clear();
-    tap_held = false;
+    Touches& t = touches();
+    t.fingers.clear();
+    t.buttons.clear();
+    t.tap_held = false;
 }
 
 }  // namespace kit::sdl

@@ -20,6 +20,13 @@ var sonabelTextCanvas = (function () {
   // characters assigned to no script (and so in no face)
   var NO_FACE_HAS = ['\u0378', '\u0379'];
 
+  var measuring = null;  // a canvas never resized, for measuring only
+  function measure(fontText, text) {
+    if (!measuring) measuring = document.createElement('canvas').getContext('2d');
+    measuring.font = fontText;
+    return measuring.measureText(text);
+  }
+
   var canvas = null, context = null;
   function drawing(width, height) {
     if (!canvas) {
@@ -87,10 +94,12 @@ var sonabelTextCanvas = (function () {
 
   // The text's characters as the reader sees them (a letter with its marks,
   // an emoji sequence).
+  var segmenter = null;
   function characters(text) {
     if (typeof Intl !== 'undefined' && Intl.Segmenter) {
+      if (!segmenter) segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
       var out = [];
-      var segments = new Intl.Segmenter(undefined, { granularity: 'grapheme' }).segment(text)[Symbol.iterator]();
+      var segments = segmenter.segment(text)[Symbol.iterator]();
       for (var s = segments.next(); !s.done; s = segments.next()) out.push(s.value.segment);
       return out;
     }
@@ -98,6 +107,8 @@ var sonabelTextCanvas = (function () {
   }
 
   function countMissing(families, text) {
+    // every list ends in a generic face, which has the ASCII letters
+    if (/^[\x20-\x7e]*$/.test(text)) return 0;
     var n = 0;
     var seen = characters(text);
     for (var i = 0; i < seen.length; i++) {
@@ -126,14 +137,12 @@ var sonabelTextCanvas = (function () {
       var margin = Math.ceil(size / 4);
       var offset = margin + outline;
       var ascent = Math.ceil(size * ASCENT);
-      var c = drawing(1, 1);
-      c.font = font(families, size, bold);
-      var m = c.measureText(text);
+      var m = measure(font(families, size, bold), text);
       var right = Math.max(m.width, m.actualBoundingBoxRight || 0);
       var below = Math.max(size - ascent, m.actualBoundingBoxDescent || 0);
       var width = Math.ceil(offset + right + offset);
       var height = Math.ceil(offset + ascent + below + offset);
-      c = drawing(width, height);  // a new size resets the context
+      var c = drawing(width, height);  // a new size resets the context
       c.font = font(families, size, bold);
       c.textBaseline = 'alphabetic';
       c.textAlign = 'left';
@@ -159,14 +168,14 @@ var sonabelTextCanvas = (function () {
         last = null;
         return;
       }
-      var from = last.data, to = HEAPU8;
+      // RGBA bytes read as little-endian words are 0xAABBGGRR: R and B swap
+      var from = new Uint32Array(last.data.buffer, last.data.byteOffset, last.width * last.height);
+      var to = HEAPU32;
       for (var y = 0; y < last.height; y++) {
-        var s = y * last.width * 4, d = pixels + y * pitch;
-        for (var x = 0; x < last.width; x++, s += 4, d += 4) {
-          to[d] = from[s + 2];
-          to[d + 1] = from[s + 1];
-          to[d + 2] = from[s];
-          to[d + 3] = from[s + 3];
+        var s = y * last.width, d = (pixels + y * pitch) >> 2;
+        for (var x = 0; x < last.width; x++) {
+          var v = from[s + x];
+          to[d + x] = (v & 0xFF00FF00) | ((v & 0xFF) << 16) | ((v >>> 16) & 0xFF);
         }
       }
       last = null;

@@ -19,13 +19,17 @@
 //     Escape ends the game.
 //   cancel: the dialog cancelled by Escape (the title again), then the
 //     sheet's demo song by the arrow and Return, Escape back to the title.
+//   names SONG.wav: the song names of song_names.json in every script, each
+//     typed into the dialog as a copy of SONG and played on "Movie": the
+//     intro and the result draw it with no character missing (screenshots
+//     SCRIPT-intro.png, SCRIPT-result.png).
 //
 // No console error or warning, no uncaught error, all along.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const w = require('./lib');
 
@@ -94,9 +98,26 @@ async function focusPage(page) {
   });
 }
 
+// The desktop's clipboard holding TEXT, from a small GTK program that owns
+// it until the run ends (xdotool cannot type every script into GTK's
+// dialog; a player pastes such a name just as well).
+function clipboardHolding(text) {
+  const holder = spawn('/usr/bin/python3', ['-c', `
+import sys, gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_text(sys.argv[1], -1)
+print("held", flush=True)
+Gtk.main()`, text], { stdio: ['ignore', 'pipe', 'inherit'] });
+  w.cleanupLater(() => holder.kill());
+  return new Promise((resolve) => holder.stdout.once('data', () => resolve(holder)));
+}
+
 // Music Select with the browser's own dialog answered by `file` (a path, or
-// null: Escape cancels it).
-async function choose(page, file) {
+// null: Escape cancels it); with `paste`, the path is pasted rather than
+// typed.
+async function choose(page, file, paste = false) {
   await key('Return');
   await w.waitSheet(page);
   await key('Return');
@@ -121,7 +142,14 @@ async function choose(page, file) {
     await key('Escape');
   } else {
     await key('ctrl+l');
-    if (xdotool('type', '--delay', '20', file) === null) w.fail('xdotool could not type the path');
+    if (paste) {
+      const holder = await clipboardHolding(file);
+      await key('ctrl+v');
+      await w.sleep(300);
+      holder.kill();
+    } else if (xdotool('type', '--delay', '20', file) === null) {
+      w.fail('xdotool could not type the path');
+    }
     await key('Return');
   }
   await w.waitFor('the dialog closing', 30, async () => !xdotool('search', '--name', '^File Upload'));
@@ -233,9 +261,45 @@ async function cancelRun() {
   w.expectNoProblems(problems);
 }
 
+// Every song name of song_names.json, one after the other in one visit:
+// the dialog answered with a copy of SONG under that name, "Movie", the
+// intro and the result, the title again; the page's text layer drew each
+// name on both screens with no character missing.
+async function namesRun() {
+  if (!mp3Source || !fs.existsSync(mp3Source)) w.fail(`no song "${mp3Source}"`);
+  const names = require('./song_names.json');
+  const { page, problems } = await openAtTitle();
+  const lines = [];
+  const drawn = (name, kind) => page.evaluate((n, k) =>
+    sonabelTextCanvas.drawn().find((t) => t.kind === k && t.text.includes(n)) || null, name, kind);
+  for (const [i, { script, name, colour }] of names.entries()) {
+    const song = path.join(w.ARTIFACTS, `${name}.wav`);
+    fs.copyFileSync(mp3Source, song);
+    await key('Return');
+    await w.waitScreen(page, `${i}-menu`, 20, 'menu');
+    await choose(page, song, true);
+    await w.waitScreen(page, `${i}-difficulty`, 60, 'difficulty', '0');
+    await key('Return');
+    const intro = await w.waitFor(`the intro drawing ${script} "${name}"`, 120, () => drawn(name, 1));
+    const ppm = path.join(w.ARTIFACTS, 'intro.ppm');
+    if (await w.grab(page, ppm)) w.keepPng(ppm, `${script}-intro`);
+    await w.waitScreen(page, `${script}-result`, 120, 'result', colour ? 'noshare+colour-name' : 'noshare');
+    const result = await w.waitFor(`the result drawing ${script} "${name}"`, 10, () => drawn(name, 0));
+    lines.push(`${script}: "${intro.text}" ${intro.missing} missing on the intro, "${result.text}" ${result.missing} on the result`);
+    w.log(lines[lines.length - 1]);
+    await key('Return');
+    await w.waitScreen(page, `${i}-title`, 30, 'title');
+  }
+  fs.writeFileSync(path.join(w.ARTIFACTS, 'missing.txt'), lines.join('\n') + '\n');
+  const lacking = lines.filter((l) => !/ 0 missing on the intro, .* 0 on the result$/.test(l));
+  if (lacking.length) w.fail(`characters missing:\n  ${lacking.join('\n  ')}`);
+  w.expectNoProblems(problems);
+}
+
 if (mode === 'full') w.run(fullRun);
 else if (mode === 'cancel') w.run(cancelRun);
+else if (mode === 'names') w.run(namesRun);
 else {
-  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel\n');
+  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav\n');
   process.exit(2);
 }

@@ -17,6 +17,10 @@ errors kept by a script of this run in every document.
   cancel: the chooser cancelled (the title again), then the sheet's demo
     song taken by the arrow and Return (the difficulty screen), Escape back
     to the title.
+  names SONG.wav: the song names of song_names.json in every script, each
+    chosen as a copy of SONG and played on "Movie": the intro and the result
+    draw it with no character missing (screenshots SCRIPT-intro.png,
+    SCRIPT-result.png).
 
 Neither run touches: WebKitGTK's touch emulation does not give a page the
 touch events a phone's Safari does, so the touch controls stay Chromium's
@@ -525,6 +529,45 @@ def cancel_run(game):
     game.expect_clean_console()
 
 
+def names_run(game, song_source):
+    """Every song name of song_names.json, one after the other in one visit:
+    Music Select, the name chosen, "Movie", the intro and the result, the
+    title again; the page's text layer drew each name on both screens with
+    no character missing."""
+    with open(os.path.join(HERE, "song_names.json"), encoding="utf-8") as f:
+        names = json.load(f)
+    open_at_title(game)
+    lines = []
+    for i, entry in enumerate(names):
+        script, name = entry["script"], entry["name"]
+        song = os.path.join(ARTIFACTS, f"{name}.wav")
+        shutil.copyfile(song_source, song)
+        title_to_menu(game)
+        choose(game, song)
+        game.wait_screen(f"{i}-difficulty", 60, "difficulty", "0")
+        key("Return")
+
+        def drawn(kind):
+            return game.js(f"return sonabelTextCanvas.drawn().find((t) => t.kind === {kind} && "
+                           f"t.text.includes({json.dumps(name)})) || null;")
+        intro = game.wait_for(f'the intro drawing {script} "{name}"', 120, lambda: drawn(1))
+        game.grab(os.path.join(ARTIFACTS, "intro.ppm")) and keep_png(os.path.join(ARTIFACTS, "intro.ppm"),
+                                                                     f"{script}-intro")
+        game.wait_screen(f"{script}-result", 120, "result", "noshare+colour-name" if entry.get("colour") else "noshare")
+        result = game.wait_for(f'the result drawing {script} "{name}"', 10, lambda: drawn(0))
+        lines.append(f'{script}: "{intro["text"]}" {intro["missing"]} missing on the intro, '
+                     f'"{result["text"]}" {result["missing"]} on the result')
+        log(lines[-1])
+        key("Return")
+        game.wait_screen(f"{i}-title", 30, "title")
+    with open(os.path.join(ARTIFACTS, "missing.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    lacking = [line for line in lines if " 0 missing on the intro," not in line or not line.endswith(" 0 on the result")]
+    if lacking:
+        fail("characters missing:\n  " + "\n  ".join(lacking))
+    game.expect_clean_console()
+
+
 def main():
     shutil.rmtree(ARTIFACTS, ignore_errors=True)
     os.makedirs(ARTIFACTS)
@@ -535,8 +578,12 @@ def main():
         body = lambda game: full_run(game, sys.argv[2], sys.argv[3])  # noqa: E731
     elif mode == "cancel":
         body = cancel_run
+    elif mode == "names":
+        if len(sys.argv) != 3 or not os.path.isfile(sys.argv[2]):
+            raise SystemExit("usage: webkit_cycle.py names SONG.wav")
+        body = lambda game: names_run(game, sys.argv[2])  # noqa: E731
     else:
-        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel")
+        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav")
     for tool in ("xdotool", "convert"):
         if not shutil.which(tool):
             log(f"SKIPPED: {tool} is missing (scripts/deps.sh test installs it)")

@@ -17,8 +17,8 @@
 // Nowhere else is a font file fetched.
 //
 // 'sonabel-faces-arrived' (window) tells the page's offline copy
-// (page_files.js) that the faces are settled: at once where the device has
-// them, once fetched where it has not.
+// (page_files.js) that the faces are settled, once the game has started:
+// at once where the device has them, once fetched where it has not.
 var sonabelFaces = (function () {
   'use strict';
   var GOTHIC = 0, MINCHO = 1;
@@ -67,6 +67,18 @@ var sonabelFaces = (function () {
 
   function settled() { window.dispatchEvent(new Event('sonabel-faces-arrived')); }
 
+  // Told once the game has started, so that the offline copy does not share
+  // the line with the game's own files.
+  var gameStarted = false, settleOnStart = false;
+  Module['postRun'] = Module['postRun'] || [];
+  Module['postRun'].push(function () {
+    gameStarted = true;
+    if (settleOnStart) settled();
+  });
+  function settledOnceStarted() {
+    if (gameStarted) settled(); else settleOnStart = true;
+  }
+
   function fetchOwnFaces() {
     state = FETCHING;
     err('sonabel: the device has no Japanese face; the page brings its own');
@@ -80,7 +92,7 @@ var sonabelFaces = (function () {
             arrived[kind] = true;
             if (--left === 0) {
               state = FETCHED;
-              settled();
+              settledOnceStarted();
             }
           });
         });
@@ -88,18 +100,25 @@ var sonabelFaces = (function () {
     });
   }
 
-  // Decided at the first text: the device's gothic list drawing Japanese
-  // with a real face, or not.
+  // The device's gothic list drawing Japanese with a real face, or not:
+  // decided in a task of its own while the game's files are on their way
+  // (the browser's first look at the lists' faces takes a while), or at the
+  // first text at the latest.
   function decide() {
     var missing = JAPANESE_SAMPLE.filter(function (c) { return sonabelTextCanvas.missing(list(GOTHIC), c); });
     if (missing.length === 0) {
       state = DEVICE_HAS;
-      // after the title's first frame, as the other late files
-      setTimeout(settled, 0);
+      settledOnceStarted();
     } else {
       fetchOwnFaces();
     }
   }
+  setTimeout(function () {
+    if (state !== UNDECIDED) return;
+    decide();
+    // the mincho list's faces looked at too, in a task of their own
+    setTimeout(function () { sonabelTextCanvas.missing(list(MINCHO), JAPANESE_SAMPLE[0]); }, 0);
+  }, 0);
 
   return {
     // The family list of the game's face of that kind (0 gothic, 1 mincho).

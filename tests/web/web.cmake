@@ -80,7 +80,8 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" C
 set(SONABEL_WEBKIT_RUNS
   "webkit_full_cycle|webkit_cycle.py|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
   "webkit_cancel_and_demo|webkit_cycle.py|cancel"
-  "webkit_song_names|webkit_cycle.py|names|${SONABEL_WEB_SONGS}/names.wav")
+  "webkit_song_names|webkit_cycle.py|names|${SONABEL_WEB_SONGS}/names.wav"
+  "webkit_own_faces|webkit_cycle.py|own-faces|${SONABEL_WEB_SONGS}/names.wav")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" /usr/bin/python3 RUNS ${SONABEL_WEBKIT_RUNS}
   ENVIRONMENT "WEB_PAGE=${SONABEL_WEB_PAGE}"
@@ -89,7 +90,8 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
 set(SONABEL_FIREFOX_RUNS
   "firefox_full_cycle|firefox_cycle.js|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
   "firefox_cancel_and_demo|firefox_cycle.js|cancel"
-  "firefox_song_names|firefox_cycle.js|names|${SONABEL_WEB_SONGS}/names.wav")
+  "firefox_song_names|firefox_cycle.js|names|${SONABEL_WEB_SONGS}/names.wav"
+  "firefox_own_faces|firefox_cycle.js|own-faces|${SONABEL_WEB_SONGS}/names.wav")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" node RUNS ${SONABEL_FIREFOX_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"

@@ -20,7 +20,10 @@ errors kept by a script of this run in every document.
   names SONG.wav: the song names of song_names.json in every script, each
     chosen as a copy of SONG and played on "Movie": the intro and the result
     draw it with no character missing (screenshots SCRIPT-intro.png,
-    SCRIPT-result.png).
+    SCRIPT-result.png); no font file fetched.
+  own-faces SONG.wav: the same for the Japanese name on a device without
+    Japanese faces (a fontconfig of DejaVu only): the page fetches its own
+    two faces and draws the name with them.
 
 Neither run touches: WebKitGTK's touch emulation does not give a page the
 touch events a phone's Safari does, so the touch controls stay Chromium's
@@ -136,6 +139,7 @@ class Browser:
         self.new_views = []
         self.navigations = []
         self.failed_loads = []
+        self.requested = []
         self.ready = threading.Event()
         self.console_file = open(os.path.join(ARTIFACTS, "console.txt"), "w", encoding="utf-8")
 
@@ -174,6 +178,7 @@ class Browser:
 
     def on_resource(self, view, resource, request):
         uri = request.get_uri()
+        self.requested.append(uri)
 
         def failed(res, error):
             if uri.startswith(self.url):
@@ -529,13 +534,19 @@ def cancel_run(game):
     game.expect_clean_console()
 
 
-def names_run(game, song_source):
-    """Every song name of song_names.json, one after the other in one visit:
-    Music Select, the name chosen, "Movie", the intro and the result, the
-    title again; the page's text layer drew each name on both screens with
-    no character missing."""
+def font_files(game):
+    return [u.split("?")[0].rsplit("/", 1)[-1] for u in game.b.requested
+            if "/fonts/" in u or u.split("?")[0].endswith((".ttf", ".otf", ".woff", ".woff2"))]
+
+
+def names_run(game, song_source, only=None):
+    """Every song name of song_names.json (or the one of script ONLY), one
+    after the other in one visit: Music Select, the name chosen, "Movie",
+    the intro and the result, the title again; the page's text layer drew
+    each name on both screens with no character missing. The machine has
+    Japanese faces: the page fetches no font file."""
     with open(os.path.join(HERE, "song_names.json"), encoding="utf-8") as f:
-        names = json.load(f)
+        names = [e for e in json.load(f) if only is None or e["script"] == only]
     open_at_title(game)
     lines = []
     for i, entry in enumerate(names):
@@ -565,7 +576,37 @@ def names_run(game, song_source):
     lacking = [line for line in lines if " 0 missing on the intro," not in line or not line.endswith(" 0 on the result")]
     if lacking:
         fail("characters missing:\n  " + "\n  ".join(lacking))
+    if only is None and font_files(game):
+        fail(f"the page fetched font files on a machine with Japanese faces: {font_files(game)}")
+    # the game's own note while its first texts wait for the page's faces
+    game.b.console = [c for c in game.b.console if "a text waits for the page's own" not in c or only is None]
     game.expect_clean_console()
+
+
+# A fontconfig of the run's own that shows the browser DejaVu only, as a
+# Linux desktop without CJK fonts.
+def hide_japanese_faces():
+    folder = os.path.join(ARTIFACTS, "fontconfig")
+    os.makedirs(os.path.join(folder, "cache"), exist_ok=True)
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                f'  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>{folder}/cache</cachedir>\n'
+                '</fontconfig>\n')
+    os.environ["FONTCONFIG_FILE"] = conf
+
+
+def own_faces_run(game, song_source):
+    """A device without Japanese faces: the page fetches its own two faces
+    (packed) and draws the Japanese name with them, nothing missing."""
+    names_run(game, song_source, only="Japanese")
+    fetched = font_files(game)
+    log(f"font files fetched: {fetched}")
+    if not game.js("return sonabelFaces.fetched();"):
+        fail("the page did not bring its own faces")
+    for face in ("ipaexg.ttf.gz", "ipaexm.ttf.gz"):
+        if face not in fetched:
+            fail(f"the page did not fetch {face} (it fetched: {fetched})")
 
 
 def main():
@@ -582,8 +623,13 @@ def main():
         if len(sys.argv) != 3 or not os.path.isfile(sys.argv[2]):
             raise SystemExit("usage: webkit_cycle.py names SONG.wav")
         body = lambda game: names_run(game, sys.argv[2])  # noqa: E731
+    elif mode == "own-faces":
+        if len(sys.argv) != 3 or not os.path.isfile(sys.argv[2]):
+            raise SystemExit("usage: webkit_cycle.py own-faces SONG.wav")
+        hide_japanese_faces()
+        body = lambda game: own_faces_run(game, sys.argv[2])  # noqa: E731
     else:
-        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav")
+        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav | own-faces SONG.wav")
     for tool in ("xdotool", "convert"):
         if not shutil.which(tool):
             log(f"SKIPPED: {tool} is missing (scripts/deps.sh test installs it)")

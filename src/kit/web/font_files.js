@@ -81,7 +81,7 @@ var sonabelFaces = (function () {
 
   function fetchOwnFaces() {
     state = FETCHING;
-    err('sonabel: the device has no Japanese face; the page brings its own');
+    out('sonabel: the device has no Japanese face; the page brings its own');
     var left = OWN.length;
     OWN.forEach(function (own, kind) {
       sonabelPage.keepTrying('the font ' + own.file, function () {

@@ -12,13 +12,17 @@
 // comparing it with characters that no face has: a browser draws those
 // either as one and the same missing-glyph mark (Chromium, WebKit), or as a
 // box with the character's code inside (Firefox), whose box is then the
-// same for all.
+// same for all, or as nothing at all (WebKit where no face of the device
+// has a mark of its own).
 var sonabelTextCanvas = (function () {
   'use strict';
   var ASCENT = 1802 / 2048;
   var PROBE_SIZE = 32;
   // characters assigned to no script (and so in no face)
   var NO_FACE_HAS = ['\u0378', '\u0379'];
+  // characters that are drawn as nothing (spaces, joiners, direction marks,
+  // variation selectors)
+  var DRAWN_AS_NOTHING = /^[\s\u00AD\u034F\u061C\u180B-\u180F\u200B-\u200F\u202A-\u202E\u2060-\u206F\uFE00-\uFE0F\uFEFF]+$/;
 
   var measuring = null;  // a canvas never resized, for measuring only
   function measure(fontText, text) {
@@ -73,7 +77,7 @@ var sonabelTextCanvas = (function () {
   function missingMark(families) {
     if (!marks[families]) {
       var a = probe(families, NO_FACE_HAS[0]), b = probe(families, NO_FACE_HAS[1]);
-      marks[families] = { mark: a, codeInside: a.hash !== b.hash };
+      marks[families] = { mark: a, codeInside: a.hash !== b.hash, invisible: a.ink === 0 && a.width === 0 };
     }
     return marks[families];
   }
@@ -85,7 +89,9 @@ var sonabelTextCanvas = (function () {
     var mark = found.mark;
     var p = probe(families, character);
     var answer;
-    if (p.ink === 0) answer = false;  // a space, a joiner: nothing to draw
+    if (DRAWN_AS_NOTHING.test(character)) answer = false;
+    else if (found.invisible) answer = p.ink === 0 && p.width === 0;
+    else if (p.ink === 0) answer = false;  // drawn as nothing, the mark is not
     else if (!found.codeInside) answer = p.hash === mark.hash;
     else answer = p.ascent === mark.ascent && p.descent === mark.descent && p.left === mark.left && p.right === p.width;
     verdicts[key] = answer;
@@ -112,7 +118,7 @@ var sonabelTextCanvas = (function () {
     var n = 0;
     var seen = characters(text);
     for (var i = 0; i < seen.length; i++) {
-      if (!/^\s+$/.test(seen[i]) && missing(families, seen[i])) n++;
+      if (missing(families, seen[i])) n++;
     }
     return n;
   }

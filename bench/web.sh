@@ -18,7 +18,10 @@
 #   (web_frames.js; FRAMES_PHASES=title runs only that part); and the
 #   play's frames again with a GPU process on software GL (FRAMES_GL=gpu),
 #   which composites the canvas without reading it back each frame, as a
-#   phone's GPU does.
+#   phone's GPU does;
+# - the first visit's bytes from a plain static host, with the machine's
+#   Japanese faces and without, and Lighthouse's mobile scores
+#   (web_first_visit.sh).
 # A benchmark, not a test: it prints figures and judges nothing.
 #
 #   bench/web.sh
@@ -100,3 +103,6 @@ NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_frames E2E_ART
 # the whole canvas back every frame, which a phone never does
 NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_frames_gpu E2E_ARTIFACTS="$work" \
   FRAMES_GL=gpu FRAMES_PHASES=frames,split,trace node "$root/bench/web_frames.js" "$work/loud_three_minutes.mp3"
+# the first visit's bytes, with and without the machine's Japanese faces,
+# and Lighthouse's mobile scores
+"$root/bench/web_first_visit.sh" "$page" "$work" "$work/node/node_modules"

@@ -35,18 +35,14 @@ target_link_libraries(kit_sdl PUBLIC
   SDL2::SDL2-static)
 
 # The page's data, as the game finds it in its folder: the pictures (but
-# the play field's, see below) and the hit sound; and the small face of the game's own texts that the title draws
-# with (scripts/web_text_face.py). The two full Japanese faces come as files
-# of their own after the game (src/kit/web/font_files.js, scripts/web.sh).
-set(SONABEL_WEB_TEXT_FACE "" CACHE FILEPATH "The small face of the game's own texts")
-if(NOT EXISTS "${SONABEL_WEB_TEXT_FACE}")
-  message(FATAL_ERROR "SONABEL_WEB_TEXT_FACE must be the small face that scripts/web.sh makes")
-endif()
+# the play field's, see below) and the hit sound. The texts are drawn with
+# the device's faces (src/kit/web/text_canvas.js); the page's own Japanese
+# faces come as files of their own, only to a device without one
+# (src/kit/web/font_files.js, scripts/web.sh).
 set(hit_sound "ピチューン効果音.wav")
 set(SONABEL_PAGE_DATA
   "${SONABEL_DATA_DIR}/Resorce@/Resorce"
-  "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}"
-  "${SONABEL_WEB_TEXT_FACE}@/fonts/sonabel-texts.ttf")
+  "${SONABEL_DATA_DIR}/${hit_sound}@/${hit_sound}")
 
 # The analysis' allocations (the level values, the FFT's tables) catch a
 # failure and tell the player, rather than end the tab: those two
@@ -76,7 +72,7 @@ set(web_link_options
 # others share), the sound's start, the fonts' download, and the tab's big
 # files growing in place, and a hidden page holding the sound with the game.
 set(SONABEL_WEB_PRE_JS page_parts.js file_sheet.js message_dialog.js share_tab.js game_end.js
-  sound_resume.js late_pictures.js font_files.js file_storage.js hidden_page.js canvas_scaling.js full_screen.js)
+  sound_resume.js late_pictures.js font_files.js text_canvas.js file_storage.js hidden_page.js canvas_scaling.js full_screen.js)
 list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
 foreach(script ${SONABEL_WEB_PRE_JS})
   list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")
@@ -114,4 +110,4 @@ add_custom_command(TARGET sonabel POST_BUILD
   VERBATIM)
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS "${SONABEL_WAITS_LIST}")
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS ${SONABEL_WEB_PRE_JS}
-  "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png" "${SONABEL_WEB_TEXT_FACE}")
+  "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png")

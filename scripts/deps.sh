@@ -19,6 +19,9 @@ test_packages=(
   evilwm
   clang libclang-rt-14-dev nodejs lame sox
   g++-mingw-w64-x86-64
+  # faces for every script of the song names the tests draw (Hangul, Han,
+  # Thai, Arabic, Cyrillic, emoji in colour)
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 )
 # The Windows build and its runs under Wine (scripts/windows.sh,
 # tests/windows): the cross compiler, apt-get source's unpacker, make for
@@ -30,10 +33,9 @@ windows_packages=(
 
 # The browser build and its runs (scripts/web.sh, tests/web): Debian's
 # emscripten (with LLVM, binaryen and the acorn its optimiser needs),
-# chromium to play the page headless, npm for puppeteer-core, and fontTools
-# for the page's small face of the game's own texts.
+# chromium to play the page headless, npm for puppeteer-core.
 web_packages=(
-  emscripten chromium python3-fonttools
+  emscripten chromium
   # the page in the other engines (tests/web/own_desktop.sh): WebKit through
   # WebKitGTK and Python's GObject bindings (with cairo for its snapshots),
   # Firefox; each in a window on a desktop of its own, with a window manager

@@ -37,8 +37,6 @@ fi
 for tool in cmake ninja emcmake wasm-dis python3 convert gzip sha256sum; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh test installs it)"
 done
-/usr/bin/python3 -c 'import fontTools' 2>/dev/null \
-  || fail "Debian's python3-fonttools is missing (scripts/deps.sh test installs it)"
 # emscripten's JavaScript optimiser needs Debian's acorn.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
@@ -60,21 +58,13 @@ for f in Resorce/TOP.png "$hit_sound" songs/demo_song.wav songs/demo_song.mp3; d
 done
 data=$(cd "$data" && pwd)
 
-# ---- the small face of the game's own texts, which the title draws with
-# while the full faces are still on their way (a derived font of IPAex
-# Gothic: a name of its own, the same license, the original beside it)
-text_face=$build/text-face
-mkdir -p "$text_face"
-/usr/bin/python3 "$repo/scripts/web_text_face.py" "$fonts/ipaexfont-gothic/ipaexg.ttf" "$repo/src" \
-  "$text_face/sonabel-texts.ttf" "$text_face/sonabel-texts-characters.txt"
-
 # ---- the game
 say "building the game with emscripten"
 emcmake cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
-  -DSONABEL_DATA_DIR="$data" -DSONABEL_WEB_TEXT_FACE="$text_face/sonabel-texts.ttf" \
+  -DSONABEL_DATA_DIR="$data" \
   -DSONABEL_WEB_MAXIMUM_MEMORY="${SONABEL_WEB_MAXIMUM_MEMORY:-2GB}" \
   >"$build.configure.log" 2>&1 \
   || { tail -n 30 "$build.configure.log" >&2; fail "configuring the web build failed"; }
@@ -96,8 +86,9 @@ cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
 # started (src/kit/web/late_pictures.js), not in the game's data.
 mkdir -p "$stage/Resorce"
 cp "$data/Resorce/BGI.png" "$stage/Resorce/"
-# The two Japanese faces, compressed (the page unpacks them) and plain (for
-# browsers that cannot).
+# The two Japanese faces, for a device without one of its own (the page
+# fetches them only there: src/kit/web/font_files.js), compressed (the page
+# unpacks them) and plain (for browsers that cannot).
 for f in ipaexfont-gothic/ipaexg.ttf ipaexfont-mincho/ipaexm.ttf; do
   cp "$fonts/$f" "$stage/fonts/"
   gzip -9 -n -c "$fonts/$f" >"$stage/fonts/$(basename "$f").gz"
@@ -114,11 +105,6 @@ done
   "png:$stage/icons/sonabel-maskable-512.png"
 cp "$repo/packaging/web/manifest.webmanifest" "$stage/"
 cp /usr/share/doc/fonts-ipaexfont-gothic/copyright "$stage/licenses/IPA_Font_License.txt"
-# The small face's own notes: how it was made from IPAex Gothic (the script
-# and the characters), beside the license it ships under.
-cp "$repo/packaging/web/sonabel-texts-font.txt" "$stage/licenses/Sonabel_Texts_font.txt"
-cp "$repo/scripts/web_text_face.py" "$stage/licenses/sonabel-texts-made-by.py.txt"
-cp "$text_face/sonabel-texts-characters.txt" "$stage/licenses/sonabel-texts-characters.txt"
 # The licenses of the libraries inside the game (SDL2, SDL_image with stb,
 # SDL_ttf, SDL_mixer with dr_libs, freetype, LAME), as Debian's copyright
 # files state them, and of emscripten's own run-time.
@@ -141,12 +127,13 @@ cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
 
 # ---- the build's mark: a digest of the page's files, which index.html
 # gives every file it asks for, and the offline copy's list of them (the
-# page's own files; the plain faces and game, for browsers that cannot
-# unpack, and the demo songs stay online only)
+# page's own files; the faces, which only a device without Japanese faces
+# fetches and the offline copy then keeps, the plain game, for browsers
+# that cannot unpack, and the demo songs stay online only)
 cp "$repo/packaging/web/index.html" "$stage/index.html"
 mark=$(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
 sed -i "s/@BUILD@/$mark/g" "$stage/index.html"
-kept=$(cd "$stage" && find . -type f ! -path './songs/*' ! -name '*.ttf' ! -name sonabel.wasm -printf '%P\n' | LC_ALL=C sort \
+kept=$(cd "$stage" && find . -type f ! -path './songs/*' ! -path './fonts/*' ! -name sonabel.wasm -printf '%P\n' | LC_ALL=C sort \
   | sed 's/.*/"&"/' | paste -sd, -)
 sed -e "s/@BUILD@/$mark/" -e "s|/\* @FILES@ \*/|$kept|" "$repo/packaging/web/service_worker.js" \
   >"$stage/service_worker.js"

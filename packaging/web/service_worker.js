@@ -5,7 +5,9 @@
 // - Installing fetches the whole set; a set that cannot be fetched whole is
 //   not kept, and neither is one whose page is of another build.
 // - A file the page asks for with a build's mark comes from that build's
-//   set when it is kept, else from the network.
+//   set when it is kept, else from the network. The page's own faces,
+//   which only a device without Japanese faces asks for, join the set
+//   once fetched.
 // - The page itself (index.html) comes from the network while there is one,
 //   so a new build runs whole on the next visit online; with no network it
 //   comes from the kept set, whose files it then asks for.
@@ -62,9 +64,17 @@ async function page(request) {
   return keptPage();
 }
 
+const FACES = new URL('fonts/', self.registration.scope).href;
+
 async function markedFile(request) {
   const kept = await caches.match(request, { cacheName: CACHE });
-  return kept || fetch(request);
+  if (kept) return kept;
+  const answer = await fetch(request);
+  if (answer.ok && request.url.startsWith(FACES)) {
+    const cache = await caches.open(CACHE);
+    await cache.put(request, answer.clone());
+  }
+  return answer;
 }
 
 // A file of the set asked for without a mark (the tab's icon, the

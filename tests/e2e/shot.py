@@ -208,16 +208,22 @@ def check(img, screen, arg):
         # The field without the play's overlays and bullets.
         score = count(img, 170, 0, 300, 30, green_text)
         c.expect(score < 10, f"no score line ({score} green pixels)")
-        bullets = count(img, 0, 30, W, 440, saturated, 2)
+        # A name with colour in it (emoji) is left out of the look for
+        # bullets: "noshare+colour-name".
+        options = set((arg or "").split("+"))
+        if "colour-name" in options:
+            bullets = count(img, 0, 30, W, 186, saturated, 2) + count(img, 0, 246, W, 224, saturated, 2)
+        else:
+            bullets = count(img, 0, 30, W, 440, saturated, 2)
         c.expect(bullets < 10, f"no bullets ({bullets} coloured pixels of a quarter looked at)")
         name = count(img, 0, 218, W, 24, bright)
         score = count(img, 186, 248, 300, 24, bright)
         share = count(img, 206, 298, 300, 24, bright)
         c.expect(name >= 40, f"white song name at y 220 ({name} pixels)")
         c.expect(score >= 80, f"white score text at (190, 250) ({score} pixels)")
-        if arg == "share":
+        if "share" in options:
             c.expect(share >= 80, f"share offer at (210, 300) ({share} pixels)")
-        elif arg == "noshare":
+        elif "noshare" in options:
             c.expect(share < 10, f"no share offer at (210, 300) ({share} pixels)")
     elif screen == "gameover":
         # The letters fall to y = 250 from x = 200 on, in red; the landed

@@ -19,13 +19,20 @@
 //     Escape ends the game.
 //   cancel: the dialog cancelled by Escape (the title again), then the
 //     sheet's demo song by the arrow and Return, Escape back to the title.
+//   names SONG.wav: the song names of song_names.json in every script, each
+//     typed into the dialog as a copy of SONG and played on "Movie": the
+//     intro and the result draw it with no character missing (screenshots
+//     SCRIPT-intro.png, SCRIPT-result.png); no font file fetched.
+//   own-faces SONG.wav: the same for the Japanese name on a device without
+//     Japanese faces (a fontconfig of DejaVu only): the page fetches its own
+//     two faces and draws the name with them.
 //
 // No console error or warning, no uncaught error, all along.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const w = require('./lib');
 
@@ -47,7 +54,7 @@ async function key(name, holdMs = 100) {
   if (xdotool('keyup', name) === null) w.fail(`xdotool could not let go of ${name}`);
 }
 
-async function launch() {
+async function launch(env = {}) {
   const firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
   if (!fs.existsSync(firefox)) w.fail(`${firefox} is missing (scripts/deps.sh test installs firefox-esr)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sonabel-firefox-'));
@@ -58,6 +65,7 @@ async function launch() {
     headless: false,
     protocolTimeout: 120000,
     args: ['--no-remote', '--profile', profile],
+    env: { ...process.env, ...env },
     // The desktop's page shows the game at its own size, 640 x 480.
     defaultViewport: { width: 640, height: 640 },
     extraPrefsFirefox: {
@@ -94,9 +102,26 @@ async function focusPage(page) {
   });
 }
 
+// The desktop's clipboard holding TEXT, from a small GTK program that owns
+// it until the run ends (xdotool cannot type every script into GTK's
+// dialog; a player pastes such a name just as well).
+function clipboardHolding(text) {
+  const holder = spawn('/usr/bin/python3', ['-c', `
+import sys, gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_text(sys.argv[1], -1)
+print("held", flush=True)
+Gtk.main()`, text], { stdio: ['ignore', 'pipe', 'inherit'] });
+  w.cleanupLater(() => holder.kill());
+  return new Promise((resolve) => holder.stdout.once('data', () => resolve(holder)));
+}
+
 // Music Select with the browser's own dialog answered by `file` (a path, or
-// null: Escape cancels it).
-async function choose(page, file) {
+// null: Escape cancels it); with `paste`, the path is pasted rather than
+// typed.
+async function choose(page, file, paste = false) {
   await key('Return');
   await w.waitSheet(page);
   await key('Return');
@@ -121,7 +146,14 @@ async function choose(page, file) {
     await key('Escape');
   } else {
     await key('ctrl+l');
-    if (xdotool('type', '--delay', '20', file) === null) w.fail('xdotool could not type the path');
+    if (paste) {
+      const holder = await clipboardHolding(file);
+      await key('ctrl+v');
+      await w.sleep(300);
+      holder.kill();
+    } else if (xdotool('type', '--delay', '20', file) === null) {
+      w.fail('xdotool could not type the path');
+    }
     await key('Return');
   }
   await w.waitFor('the dialog closing', 30, async () => !xdotool('search', '--name', '^File Upload'));
@@ -129,9 +161,9 @@ async function choose(page, file) {
   return accept;
 }
 
-async function openAtTitle() {
+async function openAtTitle(env = {}) {
   const served = await w.serve();
-  const browser = await launch();
+  const browser = await launch(env);
   w.log(`${await browser.version()}`);
   const game = await w.openGame(browser, served.url);
   game.page.on('console', (m) => {
@@ -139,7 +171,7 @@ async function openAtTitle() {
   });
   await w.waitScreen(game.page, 'title', 120, 'title');
   await focusPage(game.page);
-  return { browser, ...game };
+  return { browser, ...served, ...game };
 }
 
 // The share page's new tab: its address, once it has gone on from the page
@@ -233,9 +265,72 @@ async function cancelRun() {
   w.expectNoProblems(problems);
 }
 
+// A fontconfig of the run's own that shows the browser DejaVu only, as a
+// Linux desktop without CJK fonts.
+function fontconfigWithoutJapanese() {
+  const dir = path.join(w.ARTIFACTS, 'fontconfig');
+  fs.mkdirSync(path.join(dir, 'cache'), { recursive: true });
+  const file = path.join(dir, 'fonts.conf');
+  fs.writeFileSync(file, '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n' +
+    `  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>${dir}/cache</cachedir>\n</fontconfig>\n`);
+  return file;
+}
+
+const fontFiles = (stats) => stats.requests.filter((r) => /^\/fonts\/|\.(ttf|otf|woff2?)$/.test(r));
+
+// Every song name of song_names.json, one after the other in one visit:
+// the dialog answered with a copy of SONG under that name, "Movie", the
+// intro and the result, the title again; the page's text layer drew each
+// name on both screens with no character missing, and fetched no font file.
+// ownFaces: the Japanese name alone on a device without Japanese faces: the
+// page fetches its own two faces and draws it with them.
+async function namesRun(ownFaces = false) {
+  if (!mp3Source || !fs.existsSync(mp3Source)) w.fail(`no song "${mp3Source}"`);
+  const names = require('./song_names.json').filter((n) => !ownFaces || n.script === 'Japanese');
+  const { page, problems, stats } = await openAtTitle(ownFaces ? { FONTCONFIG_FILE: fontconfigWithoutJapanese() } : {});
+  const lines = [];
+  const drawn = (name, kind) => page.evaluate((n, k) =>
+    sonabelTextCanvas.drawn().find((t) => t.kind === k && t.text.includes(n)) || null, name, kind);
+  for (const [i, { script, name, colour }] of names.entries()) {
+    const song = path.join(w.ARTIFACTS, `${name}.wav`);
+    fs.copyFileSync(mp3Source, song);
+    await key('Return');
+    await w.waitScreen(page, `${i}-menu`, 20, 'menu');
+    await choose(page, song, true);
+    await w.waitScreen(page, `${i}-difficulty`, 60, 'difficulty', '0');
+    await key('Return');
+    const intro = await w.waitFor(`the intro drawing ${script} "${name}"`, 120, () => drawn(name, 1));
+    const ppm = path.join(w.ARTIFACTS, 'intro.ppm');
+    if (await w.grab(page, ppm)) w.keepPng(ppm, `${script}-intro`);
+    await w.waitScreen(page, `${script}-result`, 120, 'result', colour ? 'noshare+colour-name' : 'noshare');
+    const result = await w.waitFor(`the result drawing ${script} "${name}"`, 10, () => drawn(name, 0));
+    lines.push(`${script}: "${intro.text}" ${intro.missing} missing on the intro, "${result.text}" ${result.missing} on the result`);
+    w.log(lines[lines.length - 1]);
+    await key('Return');
+    await w.waitScreen(page, `${i}-title`, 30, 'title');
+  }
+  fs.writeFileSync(path.join(w.ARTIFACTS, 'missing.txt'), lines.join('\n') + '\n');
+  const lacking = lines.filter((l) => !/ 0 missing on the intro, .* 0 on the result$/.test(l));
+  if (lacking.length) w.fail(`characters missing:\n  ${lacking.join('\n  ')}`);
+  const fonts = fontFiles(stats);
+  w.log(`font files fetched: ${fonts.join(', ') || 'none'}`);
+  if (!ownFaces && fonts.length) w.fail(`the page fetched font files on a machine with Japanese faces: ${fonts.join(', ')}`);
+  if (ownFaces) {
+    for (const face of ['/fonts/ipaexg.ttf.gz', '/fonts/ipaexm.ttf.gz']) {
+      if (!fonts.includes(face)) w.fail(`the page did not fetch ${face} (it fetched: ${fonts.join(', ') || 'none'})`);
+    }
+    // the game's own note while its first texts wait for the page's faces
+    w.expectNoProblems(problems.filter((p) => !/a text waits for the page's own/.test(p)));
+  } else {
+    w.expectNoProblems(problems);
+  }
+}
+
 if (mode === 'full') w.run(fullRun);
 else if (mode === 'cancel') w.run(cancelRun);
+else if (mode === 'names') w.run(() => namesRun(false));
+else if (mode === 'own-faces') w.run(() => namesRun(true));
 else {
-  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel\n');
+  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav | own-faces SONG.wav\n');
   process.exit(2);
 }

@@ -103,8 +103,9 @@ async function serve(root = PAGE_DIR) {
 
 // Debian's chromium, headless, with a profile of its own for this run. With
 // autoplay false the tab's sound starts suspended until the player does
-// something, as on a phone.
-async function launch({ autoplay = true } = {}) {
+// something, as on a phone; env: more of the browser's environment (a
+// fontconfig of the run's own).
+async function launch({ autoplay = true, env = {} } = {}) {
   const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
   if (!fs.existsSync(chromium)) fail(`${chromium} is missing (scripts/deps.sh test installs chromium)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sonabel-chromium-'));
@@ -117,6 +118,7 @@ async function launch({ autoplay = true } = {}) {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--user-data-dir=${profile}`, `--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'user-gesture-required'}`],
     defaultViewport: { width: 640, height: 600, deviceScaleFactor: 1 },
+    env: { ...process.env, ...env },
   });
   cleanups.push(() => browser.close());
   return browser;
@@ -322,11 +324,11 @@ async function chooseWith(page, file, pressKey, openChooser = () => key(page, 'E
 }
 
 // The first steps of every run: the page served, chromium, the game open
-// and showing its title. Options: root (the page's folder), autoplay (see
-// launch), prepare (see openGame).
-async function openAtTitle({ root, autoplay, prepare } = {}) {
+// and showing its title. Options: root (the page's folder), autoplay and env
+// (see launch), prepare (see openGame).
+async function openAtTitle({ root, autoplay, prepare, env } = {}) {
   const served = await serve(root);
-  const browser = await launch({ autoplay });
+  const browser = await launch({ autoplay, env });
   const game = await openGame(browser, served.url, prepare);
   await waitScreen(game.page, 'title', 60, 'title');
   return { ...served, browser, ...game };

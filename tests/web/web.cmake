@@ -36,9 +36,10 @@ set_tests_properties(web_puppeteer PROPERTIES
   LABELS web)
 
 # The songs: a tune that an idle ship survives on Easy, as an MP3; a WAV at
-# 48 kHz; ten minutes of the demo song as a VBR MP3.
+# 48 kHz; a three-second tune for the song names; ten minutes of the demo
+# song as a VBR MP3.
 add_test(NAME web_songs
-  COMMAND bash -c "mkdir -p \"$1\" && python3 \"$2/make_song.py\" \"$1/scissors.wav\" --kind scissors --seconds 8 && lame --quiet -b 320 \"$1/scissors.wav\" \"$1/scissors.mp3\" && python3 \"$2/make_song.py\" \"$1/48k.wav\" --kind tune --seconds 2 --rate 48000 && python3 \"$3/repeat_song.py\" \"$4\" \"$1/ten.wav\" 600 && lame --quiet -V 2 \"$1/ten.wav\" \"$1/ten.mp3\" && rm \"$1/ten.wav\""
+  COMMAND bash -c "mkdir -p \"$1\" && python3 \"$2/make_song.py\" \"$1/scissors.wav\" --kind scissors --seconds 8 && lame --quiet -b 320 \"$1/scissors.wav\" \"$1/scissors.mp3\" && python3 \"$2/make_song.py\" \"$1/48k.wav\" --kind tune --seconds 2 --rate 48000 && python3 \"$2/make_song.py\" \"$1/names.wav\" --kind tune --seconds 3 && python3 \"$3/repeat_song.py\" \"$4\" \"$1/ten.wav\" 600 && lame --quiet -V 2 \"$1/ten.wav\" \"$1/ten.mp3\" && rm \"$1/ten.wav\""
     _ "${SONABEL_WEB_SONGS}" "${CMAKE_SOURCE_DIR}/tests/e2e" "${SONABEL_WEB_DIR}" "${SONABEL_RUN_DIR}/songs/demo_song.wav")
 set_tests_properties(web_songs PROPERTIES
   FIXTURES_SETUP web_songs
@@ -60,7 +61,9 @@ set(SONABEL_WEB_RUNS
   "failed_load|failed_load.js"
   "throttled_play|throttled_play.js"
   "hidden_page|hidden_page.js"
-  "full_screen|full_screen.js")
+  "full_screen|full_screen.js"
+  "song_names|song_names.js|${SONABEL_WEB_SONGS}/names.wav"
+  "own_faces|own_faces.js|${SONABEL_WEB_SONGS}/names.wav")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # Each run has its own browser profile, port and folder: they overlap as any
 # runs do (tests/schedule.cmake).
@@ -76,7 +79,9 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" C
 # puppeteer's Firefox driver with the browser's own file dialog.
 set(SONABEL_WEBKIT_RUNS
   "webkit_full_cycle|webkit_cycle.py|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
-  "webkit_cancel_and_demo|webkit_cycle.py|cancel")
+  "webkit_cancel_and_demo|webkit_cycle.py|cancel"
+  "webkit_song_names|webkit_cycle.py|names|${SONABEL_WEB_SONGS}/names.wav"
+  "webkit_own_faces|webkit_cycle.py|own-faces|${SONABEL_WEB_SONGS}/names.wav")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" /usr/bin/python3 RUNS ${SONABEL_WEBKIT_RUNS}
   ENVIRONMENT "WEB_PAGE=${SONABEL_WEB_PAGE}"
@@ -84,7 +89,9 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   TIMEOUT 600 LABELS e2e web PROPERTIES SKIP_RETURN_CODE 77)
 set(SONABEL_FIREFOX_RUNS
   "firefox_full_cycle|firefox_cycle.js|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
-  "firefox_cancel_and_demo|firefox_cycle.js|cancel")
+  "firefox_cancel_and_demo|firefox_cycle.js|cancel"
+  "firefox_song_names|firefox_cycle.js|names|${SONABEL_WEB_SONGS}/names.wav"
+  "firefox_own_faces|firefox_cycle.js|own-faces|${SONABEL_WEB_SONGS}/names.wav")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" node RUNS ${SONABEL_FIREFOX_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"

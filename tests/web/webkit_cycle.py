@@ -17,6 +17,13 @@ errors kept by a script of this run in every document.
   cancel: the chooser cancelled (the title again), then the sheet's demo
     song taken by the arrow and Return (the difficulty screen), Escape back
     to the title.
+  names SONG.wav: the song names of song_names.json in every script, each
+    chosen as a copy of SONG and played on "Movie": the intro and the result
+    draw it with no character missing (screenshots SCRIPT-intro.png,
+    SCRIPT-result.png); no font file fetched.
+  own-faces SONG.wav: the same for the Japanese name on a device without
+    Japanese faces (a fontconfig of DejaVu only): the page fetches its own
+    two faces and draws the name with them.
 
 Neither run touches: WebKitGTK's touch emulation does not give a page the
 touch events a phone's Safari does, so the touch controls stay Chromium's
@@ -132,6 +139,7 @@ class Browser:
         self.new_views = []
         self.navigations = []
         self.failed_loads = []
+        self.requested = []
         self.ready = threading.Event()
         self.console_file = open(os.path.join(ARTIFACTS, "console.txt"), "w", encoding="utf-8")
 
@@ -170,6 +178,7 @@ class Browser:
 
     def on_resource(self, view, resource, request):
         uri = request.get_uri()
+        self.requested.append(uri)
 
         def failed(res, error):
             if uri.startswith(self.url):
@@ -525,6 +534,81 @@ def cancel_run(game):
     game.expect_clean_console()
 
 
+def font_files(game):
+    return [u.split("?")[0].rsplit("/", 1)[-1] for u in game.b.requested
+            if "/fonts/" in u or u.split("?")[0].endswith((".ttf", ".otf", ".woff", ".woff2"))]
+
+
+def names_run(game, song_source, only=None):
+    """Every song name of song_names.json (or the one of script ONLY), one
+    after the other in one visit: Music Select, the name chosen, "Movie",
+    the intro and the result, the title again; the page's text layer drew
+    each name on both screens with no character missing. The machine has
+    Japanese faces: the page fetches no font file."""
+    with open(os.path.join(HERE, "song_names.json"), encoding="utf-8") as f:
+        names = [e for e in json.load(f) if only is None or e["script"] == only]
+    open_at_title(game)
+    lines = []
+    for i, entry in enumerate(names):
+        script, name = entry["script"], entry["name"]
+        song = os.path.join(ARTIFACTS, f"{name}.wav")
+        shutil.copyfile(song_source, song)
+        title_to_menu(game)
+        choose(game, song)
+        game.wait_screen(f"{i}-difficulty", 60, "difficulty", "0")
+        key("Return")
+
+        def drawn(kind):
+            return game.js(f"return sonabelTextCanvas.drawn().find((t) => t.kind === {kind} && "
+                           f"t.text.includes({json.dumps(name)})) || null;")
+        intro = game.wait_for(f'the intro drawing {script} "{name}"', 120, lambda: drawn(1))
+        game.grab(os.path.join(ARTIFACTS, "intro.ppm")) and keep_png(os.path.join(ARTIFACTS, "intro.ppm"),
+                                                                     f"{script}-intro")
+        game.wait_screen(f"{script}-result", 120, "result", "noshare+colour-name" if entry.get("colour") else "noshare")
+        result = game.wait_for(f'the result drawing {script} "{name}"', 10, lambda: drawn(0))
+        lines.append(f'{script}: "{intro["text"]}" {intro["missing"]} missing on the intro, '
+                     f'"{result["text"]}" {result["missing"]} on the result')
+        log(lines[-1])
+        key("Return")
+        game.wait_screen(f"{i}-title", 30, "title")
+    with open(os.path.join(ARTIFACTS, "missing.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    lacking = [line for line in lines if " 0 missing on the intro," not in line or not line.endswith(" 0 on the result")]
+    if lacking:
+        fail("characters missing:\n  " + "\n  ".join(lacking))
+    if only is None and font_files(game):
+        fail(f"the page fetched font files on a machine with Japanese faces: {font_files(game)}")
+    # the game's own note while its first texts wait for the page's faces
+    game.b.console = [c for c in game.b.console if "a text waits for the page's own" not in c or only is None]
+    game.expect_clean_console()
+
+
+# A fontconfig of the run's own that shows the browser DejaVu only, as a
+# Linux desktop without CJK fonts.
+def hide_japanese_faces():
+    folder = os.path.join(ARTIFACTS, "fontconfig")
+    os.makedirs(os.path.join(folder, "cache"), exist_ok=True)
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                f'  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>{folder}/cache</cachedir>\n'
+                '</fontconfig>\n')
+    os.environ["FONTCONFIG_FILE"] = conf
+
+
+def own_faces_run(game, song_source):
+    """A device without Japanese faces: the page fetches its own two faces
+    (packed) and draws the Japanese name with them, nothing missing."""
+    names_run(game, song_source, only="Japanese")
+    fetched = font_files(game)
+    log(f"font files fetched: {fetched}")
+    if not game.js("return sonabelFaces.fetched();"):
+        fail("the page did not bring its own faces")
+    for face in ("ipaexg.ttf.gz", "ipaexm.ttf.gz"):
+        if face not in fetched:
+            fail(f"the page did not fetch {face} (it fetched: {fetched})")
+
+
 def main():
     shutil.rmtree(ARTIFACTS, ignore_errors=True)
     os.makedirs(ARTIFACTS)
@@ -535,8 +619,17 @@ def main():
         body = lambda game: full_run(game, sys.argv[2], sys.argv[3])  # noqa: E731
     elif mode == "cancel":
         body = cancel_run
+    elif mode == "names":
+        if len(sys.argv) != 3 or not os.path.isfile(sys.argv[2]):
+            raise SystemExit("usage: webkit_cycle.py names SONG.wav")
+        body = lambda game: names_run(game, sys.argv[2])  # noqa: E731
+    elif mode == "own-faces":
+        if len(sys.argv) != 3 or not os.path.isfile(sys.argv[2]):
+            raise SystemExit("usage: webkit_cycle.py own-faces SONG.wav")
+        hide_japanese_faces()
+        body = lambda game: own_faces_run(game, sys.argv[2])  # noqa: E731
     else:
-        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel")
+        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav | own-faces SONG.wav")
     for tool in ("xdotool", "convert"):
         if not shutil.which(tool):
             log(f"SKIPPED: {tool} is missing (scripts/deps.sh test installs it)")

@@ -21,7 +21,13 @@ constexpr int WAIT_STEP_MS = 50;
 
 namespace kit::sdl {
 
-bool picture_on_its_way(const std::string& file) { return sonabel_picture_state(file.c_str()) == ON_ITS_WAY; }
+// Asked before every picture the game loads: the game's start loads them one
+// after the other, and the tab is handed back between them once a frame's
+// time has passed, so that the start is not one long task of the tab.
+bool picture_on_its_way(const std::string& file) {
+    kit::web::hand_back_if_due();
+    return sonabel_picture_state(file.c_str()) == ON_ITS_WAY;
+}
 
 bool wait_for_picture(const std::string& file) {
     int state;

@@ -50,6 +50,10 @@ var sonabelPage = (function () {
       Module['postRun'].push(function () { tryLoading(what, load, 0); });
     },
 
+    // A file the page brings when it finds it needs it: LOAD as for
+    // loadAfterStart, started now and tried again while the network is away.
+    keepTrying: function (what, load) { tryLoading(what, load, 0); },
+
     // The element of that id, made (and put in the page) when missing.
     element: function (id, tag) {
       var e = document.getElementById(id);

@@ -6,6 +6,8 @@
 # scripts/windows.sh puts everything together into the zip.
 
 include(${CMAKE_CURRENT_LIST_DIR}/chain_libraries.cmake)
+# HarfBuzz (inside SDL2_ttf) names the threads library in its link interface.
+find_package(Threads REQUIRED)
 # LAME is a DLL (LGPL: a player may replace it); the game links its import
 # library.
 sonabel_import_chain_libraries(libmp3lame.dll.a mp3lame)
@@ -17,12 +19,22 @@ include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
 sonabel_game_library(sonabel_core)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
+# The text of every script (kit/desktop/text_runs.cpp): HarfBuzz's character
+# properties (the library SDL2_ttf shapes with) and FriBidi's reading order,
+# both static.
+find_path(SONABEL_HARFBUZZ_INCLUDE hb.h PATH_SUFFIXES harfbuzz REQUIRED)
+find_library(SONABEL_HARFBUZZ_LIBRARY NAMES libharfbuzz.a harfbuzz REQUIRED)
+find_path(SONABEL_FRIBIDI_INCLUDE fribidi.h PATH_SUFFIXES fribidi REQUIRED)
+find_library(SONABEL_FRIBIDI_LIBRARY NAMES libfribidi.a fribidi REQUIRED)
+
 sonabel_kit_sources(SONABEL_KIT_SOURCES win)
 add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
 target_include_directories(kit_sdl PUBLIC src)
-target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED)
+target_include_directories(kit_sdl PRIVATE "${SONABEL_HARFBUZZ_INCLUDE}" "${SONABEL_FRIBIDI_INCLUDE}")
+target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED PRIVATE FRIBIDI_LIB_STATIC)
 target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
+  "${SONABEL_FRIBIDI_LIBRARY}" "${SONABEL_HARFBUZZ_LIBRARY}"
   SDL2::SDL2-static comdlg32 winmm shell32 ole32 user32)
 
 # The icon, when the packaging made one from the game's pictures.

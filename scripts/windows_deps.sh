@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The libraries of the Windows build, cross-built with mingw-w64 from
-# Debian's own source packages: SDL2, SDL2_image, SDL2_ttf, SDL2_mixer and
-# freetype static, LAME as a DLL (LGPL: a player may replace it).
+# Debian's own source packages: SDL2, SDL2_image, SDL2_ttf (with HarfBuzz,
+# which shapes the text of every script), SDL2_mixer, freetype, HarfBuzz and
+# FriBidi (the reading order of right-to-left text) static, LAME as a DLL
+# (LGPL: a player may replace it).
 #
 # The sources come with `apt-get source` through a private deb-src list that
 # repeats this machine's own Debian sources (scripts/debian_source.sh);
@@ -21,7 +23,7 @@ cc=$triple-gcc-posix
 cxx=$triple-g++-posix
 jobs=${SONABEL_WIN_JOBS:-$(nproc)}
 cache=${SONABEL_WIN_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/sonabel-win}
-packages=(freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lame)
+packages=(freetype harfbuzz fribidi libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lame)
 
 say() { echo "windows_deps: $*" >&2; }
 fail() { say "$*"; exit 1; }
@@ -35,7 +37,7 @@ done
 . "$repo/scripts/debian_source.sh"
 debsrc_prepare_chain "${SONABEL_WIN_REFRESH:-0}"
 # The recipe: raise it when a build step below changes what is built.
-recipe=1
+recipe=2
 key=$({
   debsrc_key_lines
   "$cxx" --version | head -n1
@@ -47,6 +49,19 @@ debsrc_start_chain "$root" "${packages[@]}"
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 chain_cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake")
+# freetype first, then HarfBuzz on it, and SDL2_ttf with HarfBuzz before the
+# rest of the SDL family (which then finds freetype and SDL2_ttf built).
+debsrc_cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+debsrc_cmake_build harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
+  -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_TESTS=OFF
+build_fribidi() {
+  ./configure --host=$triple --prefix="$prefix" --enable-static --disable-shared CC="$cc" \
+    && make -j "$jobs" -C lib && make -C lib install && make install-pkgconfigDATA
+}
+debsrc_run_build fribidi build_fribidi
+debsrc_cmake_build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+debsrc_cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 debsrc_build_sdl_family
 
 # LAME as a DLL: the export list names lame_init_old, which lame.c keeps to

@@ -8,14 +8,13 @@
 
 #include <hb.h>
 
-#include <initializer_list>
 #include <map>
 
 namespace kit::sdl {
 
 namespace {
 
-using Faces = std::initializer_list<const wchar_t*>;
+using Faces = std::vector<const wchar_t*>;
 
 Faces faces_of_script(hb_script_t script) {
     switch (script) {

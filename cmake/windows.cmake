@@ -12,6 +12,12 @@ find_package(Threads REQUIRED)
 # library.
 sonabel_import_chain_libraries(libmp3lame.dll.a mp3lame)
 find_file(SONABEL_LAME_DLL libmp3lame-0.dll PATH_SUFFIXES bin REQUIRED)
+# freetype reads the pictures of colour emoji faces with libpng (and zlib):
+# static libraries that freetype's imported target does not name.
+find_library(SONABEL_PNG_LIBRARY NAMES libpng16.a REQUIRED)
+find_library(SONABEL_ZLIB_LIBRARY NAMES libzlibstatic.a REQUIRED)
+set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+  "${SONABEL_PNG_LIBRARY}" "${SONABEL_ZLIB_LIBRARY}")
 
 set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
 
@@ -20,18 +26,19 @@ sonabel_game_library(sonabel_core)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
 # The text of every script (kit/desktop/text_runs.cpp): HarfBuzz's character
-# properties (the library SDL2_ttf shapes with) and FriBidi's reading order,
-# both static.
+# properties (the library SDL2_ttf shapes with, static) and FriBidi's
+# reading order (a DLL beside the game, LGPL as LAME is).
 find_path(SONABEL_HARFBUZZ_INCLUDE hb.h PATH_SUFFIXES harfbuzz REQUIRED)
 find_library(SONABEL_HARFBUZZ_LIBRARY NAMES libharfbuzz.a harfbuzz REQUIRED)
 find_path(SONABEL_FRIBIDI_INCLUDE fribidi.h PATH_SUFFIXES fribidi REQUIRED)
-find_library(SONABEL_FRIBIDI_LIBRARY NAMES libfribidi.a fribidi REQUIRED)
+find_library(SONABEL_FRIBIDI_LIBRARY NAMES libfribidi.dll.a REQUIRED)
+find_file(SONABEL_FRIBIDI_DLL libfribidi-0.dll PATH_SUFFIXES bin REQUIRED)
 
 sonabel_kit_sources(SONABEL_KIT_SOURCES win)
 add_library(kit_sdl STATIC ${SONABEL_KIT_SOURCES})
 target_include_directories(kit_sdl PUBLIC src)
 target_include_directories(kit_sdl PRIVATE "${SONABEL_HARFBUZZ_INCLUDE}" "${SONABEL_FRIBIDI_INCLUDE}")
-target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED PRIVATE FRIBIDI_LIB_STATIC)
+target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED)
 target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
   "${SONABEL_FRIBIDI_LIBRARY}" "${SONABEL_HARFBUZZ_LIBRARY}"
@@ -61,7 +68,7 @@ target_link_libraries(sonabel PRIVATE sonabel_core kit_sdl)
 target_link_options(sonabel PRIVATE -mwindows -static -static-libgcc -static-libstdc++)
 set_target_properties(sonabel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN_DIR}")
 add_custom_command(TARGET sonabel POST_BUILD
-  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_RUN_DIR}/"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_FRIBIDI_DLL}" "${SONABEL_RUN_DIR}/"
   VERBATIM)
 
 # The preparation benchmark under Wine (bench/wine/prepare_wine.sh), built

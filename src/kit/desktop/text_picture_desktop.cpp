@@ -251,7 +251,14 @@ SDL_Surface* text_picture(const std::string& text, const FontChoice& game_face, 
         const FontChoice& choice = faces[static_cast<std::size_t>(run.face)];
         Piece p = run.face > 0 && is_picture_face(choice, look.size) ? picture_face_piece(run, choice, look)
                                                                      : outline_face_piece(run, choice, look);
-        if (p.letters) pieces.push_back(p);
+        if (p.letters) {
+            pieces.push_back(p);
+            continue;
+        }
+        // A face that has the characters yet cannot draw them (a picture
+        // face whose pictures this FreeType cannot read): they are missing.
+        for (std::uint32_t c : code_points(run.text))
+            if (c >= 0x20 && !default_ignorable(c)) ++*missing;
     }
     TTF_Font* game = open_font(game_face, look.size, 0);
     if (!game || pieces.empty()) {

@@ -77,6 +77,8 @@ TEST(TextRuns, EachCharacterInAFaceThatHasItInReadingOrder) {
         {"the one character a Japanese face lacks", "周杰伦 - 晴天", {"0:周杰", "6:伦", "0: - 晴天"}, 0},
         {"Arabic first: the name reads from the right, .wav at its left end",
          "ضوء القمر.wav", {"0:wav", "0<.", "2<ضوء القمر"}, 0, {"Latn", "Zyyy", "Arab"}},
+        {"a number inside Arabic reads from the left, in its place", "ضوء 2 القمر",
+         {"2< القمر", "0:2", "2<ضوء "}, 0},
         {"Arabic inside a left-to-right name", "Mix ضوء end", {"0:Mix ", "2<ضوء", "0: end"}, 0},
         {"Cyrillic from a face of its own, dash and spaces with it",
          "Ёлка — Прованс", {"3:Ёлка — Прованс"}, 0, {"Cyrl"}},

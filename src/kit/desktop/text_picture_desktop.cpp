@@ -166,12 +166,20 @@ struct Piece {
     int ascent = 0;
 };
 
-void free_pieces(std::vector<Piece>& pieces) {
-    for (Piece& p : pieces) {
-        SDL_FreeSurface(p.letters);
-        SDL_FreeSurface(p.outline);
+// The runs' pictures, freed however the picture's making ends (a failed
+// allocation included).
+struct Pieces {
+    std::vector<Piece> list;
+    Pieces() = default;
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+    ~Pieces() {
+        for (Piece& p : list) {
+            SDL_FreeSurface(p.letters);
+            SDL_FreeSurface(p.outline);
+        }
     }
-}
+};
 
 // A run shaped in its own direction and script; the font is set back to
 // the plain left-to-right it has for every other text.
@@ -199,11 +207,11 @@ Piece outline_face_piece(const TextRun& run, const FontChoice& choice, const Tex
 // text's: each character as wide as a full-width one.
 Piece picture_face_piece(const TextRun& run, const FontChoice& choice, const TextLook& look) {
     Piece p;
+    const std::vector<std::uint32_t> chars = code_points(run.text);
     TTF_Font* font = open_font(choice, look.size, 0);
     if (!font) return p;
     SDL_Surface* big = shaped(font, run, look.color);
     if (!big) return p;
-    const std::vector<std::uint32_t> chars = code_points(run.text);
     int minx, maxx, miny, maxy, advance = 0;
     if (chars.empty() || TTF_GlyphMetrics32(font, chars[0], &minx, &maxx, &miny, &maxy, &advance) != 0 || advance <= 0)
         advance = TTF_FontHeight(font);
@@ -246,13 +254,15 @@ SDL_Surface* text_picture(const std::string& text, const FontChoice& game_face, 
     if (split.runs.size() == 1 && split.runs[0].face == 0 && !split.runs[0].right_to_left)
         return one_face_picture(text, game_face, look, offset);
 
-    std::vector<Piece> pieces;
+    Pieces all;
+    std::vector<Piece>& pieces = all.list;
+    pieces.reserve(split.runs.size());
     for (const TextRun& run : split.runs) {
         const FontChoice& choice = faces[static_cast<std::size_t>(run.face)];
         Piece p = run.face > 0 && is_picture_face(choice, look.size) ? picture_face_piece(run, choice, look)
                                                                      : outline_face_piece(run, choice, look);
         if (p.letters) {
-            pieces.push_back(p);
+            pieces.push_back(p);  // room reserved: no allocation
             continue;
         }
         // A face that has the characters yet cannot draw them (a picture
@@ -261,10 +271,7 @@ SDL_Surface* text_picture(const std::string& text, const FontChoice& game_face, 
             if (c >= 0x20 && !default_ignorable(c)) ++*missing;
     }
     TTF_Font* game = open_font(game_face, look.size, 0);
-    if (!game || pieces.empty()) {
-        free_pieces(pieces);
-        return nullptr;
-    }
+    if (!game || pieces.empty()) return nullptr;
     // The game face's baseline stays where a text of that face alone has
     // it; a run that reaches higher widens the picture on the left as much
     // as on the top, since the offset moves the picture both ways.
@@ -278,10 +285,7 @@ SDL_Surface* text_picture(const std::string& text, const FontChoice& game_face, 
     const int rim = look.edge ? outline_for(look.size) : 0;
     const int raise = top - game_ascent;
     SDL_Surface* picture = blank(raise + width + 2 * rim, top + below + 2 * rim);
-    if (!picture) {
-        free_pieces(pieces);
-        return nullptr;
-    }
+    if (!picture) return nullptr;
     int x = raise;
     for (const Piece& p : pieces) {
         if (p.outline) lay_over(p.outline, picture, x, top - p.ascent);
@@ -292,7 +296,6 @@ SDL_Surface* text_picture(const std::string& text, const FontChoice& game_face, 
         lay_over(p.letters, picture, x + rim, top - p.ascent + rim);
         x += p.letters->w;
     }
-    free_pieces(pieces);
     *offset = rim + raise;
     return picture;
 }

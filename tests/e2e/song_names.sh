@@ -8,10 +8,9 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
-NAMES=(
-    "아이유 - 좋은 날.wav" "周杰伦 - 晴天.wav" "ปาล์มมี่ - ไม่เป็นไร.wav" "ضوء القمر.wav"
-    "Ёлка — Прованс.wav" "Sigur Rós – Hoppípolla.wav" "🔥 Fire 🎵.wav" "宇多田ヒカル - 花束を君に.wav"
-)
+# Korean, simplified Chinese, Thai, Arabic, Cyrillic, accented Latin, emoji,
+# Japanese: one a line.
+mapfile -t NAMES < "$E2E_HERE/song_names.txt"
 export SONABEL_TEXT_LOG="$E2E_DIR/texts.log"
 make_song "song.wav" --kind scissors --seconds 3
 for name in "${NAMES[@]}"; do cp "$RUN/song.wav" "$RUN/$name" || fail "cannot copy the song to $name"; done
@@ -26,15 +25,10 @@ for name in "${NAMES[@]}"; do
     step_screen "name-$i-intro" 60 intro
     resume_game
     wait_screen "name-$i-result" 60 result noshare
-    drawn="$(grep -cF " $name" "$SONABEL_TEXT_LOG")"
-    [ "$drawn" -ge 2 ] || fail "\"$name\" was rasterised $drawn times, not on both the intro and the result"
-    missing="$(grep -F " $name" "$SONABEL_TEXT_LOG" | awk '{ s += $1 } END { print s + 0 }')"
-    log "\"$name\": drawn $drawn times, $missing characters missing"
-    [ "$missing" = 0 ] || fail "\"$name\" came out with $missing characters missing"
+    expect_name_drawn_whole "$SONABEL_TEXT_LOG" "$name"
     key Return
 done
 wait_screen title-at-the-end 10 title
-bad="$(awk '$1 != 0' "$SONABEL_TEXT_LOG")"
-[ -z "$bad" ] || fail "texts with characters missing: $bad"
+expect_no_text_missing "$SONABEL_TEXT_LOG"
 key Escape
 expect_exit 0 20

@@ -28,10 +28,9 @@ while IFS='|' read -r file entry; do
     log "installed: \"$entry\" = $file"
 done <<<"$entries"
 
-NAMES=(
-    "아이유 - 좋은 날.wav" "周杰伦 - 晴天.wav" "ปาล์มมี่ - ไม่เป็นไร.wav" "ضوء القمر.wav"
-    "Ёлка — Прованс.wav" "Sigur Rós – Hoppípolla.wav" "🔥 Fire 🎵.wav" "宇多田ヒカル - 花束を君に.wav"
-)
+# Korean, simplified Chinese, Thai, Arabic, Cyrillic, accented Latin, emoji,
+# Japanese: one a line.
+mapfile -t NAMES < "$E2E_HERE/song_names.txt"
 mkdir -p "$E2E_DIR/music"
 make_song "song.wav" --kind scissors --seconds 3
 for name in "${NAMES[@]}"; do cp "$RUN/song.wav" "$E2E_DIR/music/$name" || fail "cannot copy the song to $name"; done
@@ -55,15 +54,10 @@ for name in "${NAMES[@]}"; do
     step_screen "name-$i-intro" 90 intro
     resume_game
     wait_screen "name-$i-result" 90 result noshare
-    drawn="$(grep -cF " $name" "$texts")"
-    [ "$drawn" -ge 2 ] || fail "\"$name\" was rasterised $drawn times, not on both the intro and the result"
-    missing="$(grep -F " $name" "$texts" | awk '{ s += $1 } END { print s + 0 }')"
-    log "\"$name\": drawn $drawn times, $missing characters missing"
-    [ "$missing" = 0 ] || fail "\"$name\" came out with $missing characters missing"
+    expect_name_drawn_whole "$texts" "$name"
     key Return
 done
 wait_screen title-at-the-end 20 title
-bad="$(awk '$1 != 0' "$texts")"
-[ -z "$bad" ] || fail "texts with characters missing: $bad"
+expect_no_text_missing "$texts"
 key Escape
 expect_exit 0 60

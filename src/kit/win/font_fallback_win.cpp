@@ -3,7 +3,10 @@
 // character's script, as a Windows text stack falls back to them, found in
 // the lists of installed fonts; the bold face of its own where the face has
 // one. Segoe UI and Arial cover Latin, Greek, Cyrillic, Arabic and Hebrew.
+// A text of a mincho or textbook face takes the serif faces first where
+// Windows has them (Times New Roman, SimSun, Batang).
 #include "kit/desktop/font_fallback.h"
+#include "kit/sdl/text_state.h"
 #include "kit/win/installed_fonts.h"
 
 #include <hb.h>
@@ -66,22 +69,40 @@ bool installed_once(const std::wstring& face, FontChoice* out) {
     return it->second.first;
 }
 
+// The serif faces of a script, before its faces above for serif text.
+Faces serif_faces_of_script(hb_script_t script) {
+    switch (script) {
+        case HB_SCRIPT_HANGUL: return {L"Batang"};
+        case HB_SCRIPT_HAN:
+        case HB_SCRIPT_BOPOMOFO: return {L"SimSun", L"MingLiU"};
+        case HB_SCRIPT_LATIN:
+        case HB_SCRIPT_GREEK:
+        case HB_SCRIPT_CYRILLIC:
+        case HB_SCRIPT_ARABIC:
+        case HB_SCRIPT_HEBREW: return {L"Times New Roman"};
+        default: return {};
+    }
+}
+
 }  // namespace
 
-std::vector<FontChoice> faces_for_character(std::uint32_t c, const std::string&, bool bold, bool emoji) {
+std::vector<FontChoice> faces_for_character(std::uint32_t c, const std::string& face, bool bold, bool emoji) {
     std::vector<FontChoice> out;
-    auto add = [&](const wchar_t* face) {
+    auto add = [&](const wchar_t* name) {
         FontChoice choice;
-        if (bold && !emoji && installed_once(std::wstring(face) + L" Bold", &choice)) {
+        if (bold && !emoji && installed_once(std::wstring(name) + L" Bold", &choice)) {
             out.push_back(choice);
             return;
         }
-        if (!installed_once(face, &choice)) return;
+        if (!installed_once(name, &choice)) return;
         choice.synthetic_bold = bold && !emoji;
         out.push_back(choice);
     };
+    const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
     if (emoji) add(L"Segoe UI Emoji");
-    for (const wchar_t* face : faces_of_script(hb_unicode_script(hb_unicode_funcs_get_default(), c))) add(face);
+    if (serif_like(face) && !emoji)
+        for (const wchar_t* name : serif_faces_of_script(script)) add(name);
+    for (const wchar_t* name : faces_of_script(script)) add(name);
     if (!emoji) add(L"Segoe UI Emoji");
     add(L"Segoe UI Symbol");
     return out;

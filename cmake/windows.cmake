@@ -6,10 +6,18 @@
 # scripts/windows.sh puts everything together into the zip.
 
 include(${CMAKE_CURRENT_LIST_DIR}/chain_libraries.cmake)
+# HarfBuzz (inside SDL2_ttf) names the threads library in its link interface.
+find_package(Threads REQUIRED)
 # LAME is a DLL (LGPL: a player may replace it); the game links its import
 # library.
 sonabel_import_chain_libraries(libmp3lame.dll.a mp3lame)
 find_file(SONABEL_LAME_DLL libmp3lame-0.dll PATH_SUFFIXES bin REQUIRED)
+# freetype reads the pictures of colour emoji faces with libpng (and zlib):
+# static libraries that freetype's imported target does not name.
+find_library(SONABEL_PNG_LIBRARY NAMES libpng16.a REQUIRED)
+find_library(SONABEL_ZLIB_LIBRARY NAMES libzlibstatic.a REQUIRED)
+set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+  "${SONABEL_PNG_LIBRARY}" "${SONABEL_ZLIB_LIBRARY}")
 
 set(SONABEL_RUN_DIR "${CMAKE_BINARY_DIR}/run")
 
@@ -17,10 +25,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
 sonabel_game_library(sonabel_core)
 target_link_libraries(sonabel_core PUBLIC lame::mp3lame)
 
+# The text of every script (kit/desktop/text_runs.cpp): HarfBuzz's character
+# properties (the library SDL2_ttf shapes with, static) and FriBidi's
+# reading order (a DLL beside the game, LGPL as LAME is).
+find_path(SONABEL_HARFBUZZ_INCLUDE hb.h PATH_SUFFIXES harfbuzz REQUIRED)
+find_library(SONABEL_HARFBUZZ_LIBRARY NAMES libharfbuzz.a harfbuzz REQUIRED)
+find_path(SONABEL_FRIBIDI_INCLUDE fribidi.h PATH_SUFFIXES fribidi REQUIRED)
+find_library(SONABEL_FRIBIDI_LIBRARY NAMES libfribidi.dll.a REQUIRED)
+find_file(SONABEL_FRIBIDI_DLL libfribidi-0.dll PATH_SUFFIXES bin REQUIRED)
+
 sonabel_kit_library(kit_sdl win)
+target_include_directories(kit_sdl PRIVATE "${SONABEL_HARFBUZZ_INCLUDE}" "${SONABEL_FRIBIDI_INCLUDE}")
 target_compile_definitions(kit_sdl PUBLIC SDL_MAIN_HANDLED)
 target_link_libraries(kit_sdl PUBLIC
   SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
+  "${SONABEL_FRIBIDI_LIBRARY}" "${SONABEL_HARFBUZZ_LIBRARY}"
   SDL2::SDL2-static comdlg32 winmm shell32 ole32 user32)
 
 # The icon, when the packaging made one from the game's pictures.
@@ -47,7 +66,7 @@ target_link_libraries(sonabel PRIVATE sonabel_core kit_sdl)
 target_link_options(sonabel PRIVATE -mwindows -static -static-libgcc -static-libstdc++)
 set_target_properties(sonabel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN_DIR}")
 add_custom_command(TARGET sonabel POST_BUILD
-  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_RUN_DIR}/"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_FRIBIDI_DLL}" "${SONABEL_RUN_DIR}/"
   VERBATIM)
 
 # The preparation benchmark under Wine (bench/wine/prepare_wine.sh), built

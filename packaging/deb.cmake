@@ -55,7 +55,10 @@ set(CPACK_PACKAGE_CONTACT "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-ipaexfont-gothic | fonts-japanese-gothic, zenity | kdialog, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipaexfont-mincho | fonts-japanese-mincho")
+# Faces for the song names in other scripts (Korean, Chinese, Thai, Arabic,
+# emoji...) are recommended: the game runs without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-ipaexfont-mincho | fonts-japanese-mincho, fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji")
 
 # The summary is what a package manager lists; the paragraphs below it are
 # shown when a player looks closer.

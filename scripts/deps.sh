@@ -5,11 +5,14 @@ set -euo pipefail
 play_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libmp3lame-dev libfontconfig-dev
+  libmp3lame-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   zenity xdg-utils
 )
 test_packages=(
+  # faces for every script the song names of the tests are in (the game
+  # itself needs only the Japanese ones above)
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   lintian dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils

@@ -26,6 +26,7 @@ done
 # ---- the libraries
 prefix=$("$repo/scripts/windows_deps.sh")
 [ -f "$prefix/bin/libmp3lame-0.dll" ] || fail "the dependency chain has no LAME DLL ($prefix)"
+[ -f "$prefix/bin/libfribidi-0.dll" ] || fail "the dependency chain has no FriBidi DLL ($prefix)"
 
 # ---- the game's data: the same pictures, hit sound and demo songs as on
 # Linux, made by the Linux build's tools
@@ -45,6 +46,11 @@ cmp -s "$build/sonabel.ico.new" "$build/sonabel.ico" && rm "$build/sonabel.ico.n
 
 # ---- the game
 say "cross-building the game"
+# A build made against another chain (older libraries) keeps their paths in
+# its cache: it is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+  rm -f "$build/CMakeCache.txt"
+fi
 cmake -S "$repo" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
@@ -55,8 +61,8 @@ cmake --build "$build" >&2
 stage=$build/package/$name
 rm -rf "$build/package"
 mkdir -p "$stage/Resorce" "$stage/songs" "$stage/fonts" "$stage/licenses"
-cp "$build/run/sonabel.exe" "$build/run/libmp3lame-0.dll" "$stage/"
-$triple-strip "$stage/sonabel.exe" "$stage/libmp3lame-0.dll"
+cp "$build/run/sonabel.exe" "$build/run/libmp3lame-0.dll" "$build/run/libfribidi-0.dll" "$stage/"
+$triple-strip "$stage/sonabel.exe" "$stage/libmp3lame-0.dll" "$stage/libfribidi-0.dll"
 cp "$data"/Resorce/*.png "$stage/Resorce/"
 cp "$data/$hit_sound" "$stage/"
 cp "$data/songs/demo_song.wav" "$data/songs/demo_song.mp3" "$stage/songs/"
@@ -64,10 +70,11 @@ cp /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf /usr/share/fonts/openty
   "$stage/fonts/"
 cp /usr/share/doc/fonts-ipaexfont-gothic/copyright "$stage/fonts/IPA_Font_License.txt"
 # The licenses of the libraries inside the game (SDL2, SDL_image with stb,
-# SDL_ttf, SDL_mixer with dr_libs, freetype) and of LAME, as Debian's
-# copyright files state them.
+# SDL_ttf, SDL_mixer with dr_libs, freetype with libpng and zlib, HarfBuzz)
+# and of LAME and FriBidi, as Debian's copyright files state them.
 declare -A license=([libsdl2]=SDL2 [libsdl2-image]=SDL2_image [libsdl2-ttf]=SDL2_ttf
-  [libsdl2-mixer]=SDL2_mixer [freetype]=freetype [lame]=LAME)
+  [libsdl2-mixer]=SDL2_mixer [freetype]=freetype [lame]=LAME [harfbuzz]=HarfBuzz [fribidi]=FriBidi
+  [libpng1.6]=libpng [zlib]=zlib)
 for p in "${!license[@]}"; do
   cp "$prefix/licenses/$p-copyright.txt" "$stage/licenses/${license[$p]}.txt"
 done

@@ -132,5 +132,13 @@ struct TextLook {
 // could draw. nullptr where the kit draws the text with SDL_ttf itself (the
 // desktops), or when the platform found no memory for it.
 SDL_Surface* platform_text_picture(const TextLook& look, const std::string& text, int* offset, int* missing);
+// The picture of TEXT drawn by the kit with SDL_ttf in the face CHOICE (the
+// game's face of the look): on the desktops the characters that face lacks
+// in the system's faces that have them, each run shaped by HarfBuzz in its
+// own direction and script and the runs in reading order by the
+// bidirectional algorithm (kit/desktop/text_runs.h); in the browser the face
+// alone. OFFSET and MISSING as above.
+SDL_Surface* text_picture(const std::string& text, const FontChoice& choice, const TextLook& look, int* offset,
+                          int* missing);
 
 }  // namespace kit::sdl

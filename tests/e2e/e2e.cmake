@@ -66,7 +66,8 @@ set(SONABEL_E2E_RUNS
   "controller_play|controller_play.sh|"
   "held_keys|held_keys.sh|"
   "long_mp3_on_movie|long_song.sh|mp3"
-  "long_wav_on_movie|long_song.sh|wav")
+  "long_wav_on_movie|long_song.sh|wav"
+  "song_names|song_names.sh|")
 
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # Each run has its own X server and folder; the runs wait for what they see

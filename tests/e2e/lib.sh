@@ -678,3 +678,23 @@ signal_during_play() {
     kill -s "$signal" "$E2E_GAME_PID" || fail "cannot send SIG$signal"
     log "sent SIG$signal during the play"
 }
+
+# The text layer's list of the texts it rasterised (SONABEL_TEXT_LOG), a
+# line "<missing> <text>" each: NAME must stand in TEXTS at least twice (the
+# song's intro and its result screen), with no character missing.
+# expect_name_drawn_whole TEXTS NAME
+expect_name_drawn_whole() {
+    local texts="$1" name="$2" drawn missing
+    drawn="$(grep -cF " $name" "$texts")"
+    [ "$drawn" -ge 2 ] || fail "\"$name\" was rasterised $drawn times, not on both the intro and the result"
+    missing="$(grep -F " $name" "$texts" | awk '{ s += $1 } END { print s + 0 }')"
+    log "\"$name\": drawn $drawn times, $missing characters missing"
+    [ "$missing" = 0 ] || fail "\"$name\" came out with $missing characters missing"
+}
+
+# No text of TEXTS (as above) came out with a character missing.
+expect_no_text_missing() {
+    local bad
+    bad="$(awk '$1 != 0' "$1")"
+    [ -z "$bad" ] || fail "texts with characters missing: $bad"
+}

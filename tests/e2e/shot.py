@@ -13,7 +13,8 @@ usage: shot.py check SHOT.ppm SCREEN [ARG]   exit 0 when the shot looks like SCR
                                                  sharp (whole pixels) at a whole scale
 
 Screens: title, menu, difficulty (ARG: the highlighted item 0..4), analysis,
-play, steered (a play whose ship was steered away from its start and whose
+play, intro (the first seconds of a play, the song's name on show), steered (a
+play whose ship was steered away from its start and whose
 hit sound's volume was just changed), result (ARG: "share" when the share
 offer must show, "noshare" when it must not), gameover, messagebox (a shot of
 the message box's own window).
@@ -203,18 +204,22 @@ def check(img, screen, arg):
             c.expect(volume >= 40, f"the hit sound's volume shown at (250, 380) ({volume} green pixels)")
         field = mean(img, 0, 40, W, 260)
         c.expect(sum(field) / 3 < 110, f"dark play field (mean {sum(field) / 3:.0f})")
+    elif screen == "intro":
+        # The first seconds of a play: the score line, and the song's name
+        # in white with a black edge from (190, 125) or further left.
+        not_black(c, img)
+        score = count(img, 170, 0, 300, 30, green_text)
+        c.expect(score >= 40, f"green score line ({score} pixels)")
+        name = count(img, 0, 124, W, 24, bright)
+        c.expect(name >= 60, f"white song name at y 125 ({name} pixels)")
     elif screen == "result":
         not_black(c, img)
         # The field without the play's overlays and bullets.
         score = count(img, 170, 0, 300, 30, green_text)
         c.expect(score < 10, f"no score line ({score} green pixels)")
-        # A name with colour in it (emoji) is left out of the look for
-        # bullets: "noshare+colour-name".
+        # (Not in the song name's line: a name's emoji are in colour.)
         options = set((arg or "").split("+"))
-        if "colour-name" in options:
-            bullets = count(img, 0, 30, W, 186, saturated, 2) + count(img, 0, 246, W, 224, saturated, 2)
-        else:
-            bullets = count(img, 0, 30, W, 440, saturated, 2)
+        bullets = count(img, 0, 30, W, 188, saturated, 2) + count(img, 0, 244, W, 226, saturated, 2)
         c.expect(bullets < 10, f"no bullets ({bullets} coloured pixels of a quarter looked at)")
         name = count(img, 0, 218, W, 24, bright)
         score = count(img, 186, 248, 300, 24, bright)

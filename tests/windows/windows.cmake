@@ -45,6 +45,7 @@ set(SONABEL_WINE_RUNS
   "wine_refused_wav|wine_refused_wav.sh"
   "wine_session_end|wine_session_end.sh"
   "wine_installed_fonts|wine_installed_fonts.sh"
+  "wine_song_names|wine_song_names.sh"
   "wine_renderers|wine_renderers.sh")
 include("${CMAKE_SOURCE_DIR}/tests/register_runs.cmake")
 # One at a time among themselves (they share the prefix and its Wine server),

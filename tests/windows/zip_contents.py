@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What a player finds in the Windows zip: one folder with the game, the LAME
-DLL beside it, the data, the fonts, the README and the licenses; Japanese
-names stored as UTF-8 (so Windows' own unzipping shows them right); a GUI
-program that needs no DLL but the system's and LAME's, with its manifest.
+and FriBidi DLLs beside it, the data, the fonts, the README and the
+licenses; Japanese names stored as UTF-8 (so Windows' own unzipping shows
+them right); a GUI program that needs no DLL but the system's and those
+two, with its manifest.
 
 usage: zip_contents.py ZIP
 """
@@ -12,13 +13,14 @@ import zipfile
 
 TOP = "sonabel-1.3-win64/"
 WANTED = {
-    "sonabel.exe", "libmp3lame-0.dll", "README.txt", "ピチューン効果音.wav",
+    "sonabel.exe", "libmp3lame-0.dll", "libfribidi-0.dll", "README.txt", "ピチューン効果音.wav",
     "Resorce/TOP.png", "Resorce/BGI.png", "Resorce/Bullet.png", "Resorce/Bullet2.png",
     "Resorce/Bullet_RED.png", "Resorce/Bullet_BLUE.png", "Resorce/Bullet_GREEN.png", "Resorce/Bullet_VIOLET.png",
     "songs/demo_song.wav", "songs/demo_song.mp3",
     "fonts/ipaexg.ttf", "fonts/ipaexm.ttf", "fonts/IPA_Font_License.txt",
     "licenses/SDL2.txt", "licenses/SDL2_image.txt", "licenses/SDL2_ttf.txt", "licenses/SDL2_mixer.txt",
     "licenses/freetype.txt", "licenses/LAME.txt", "licenses/versions.txt",
+    "licenses/HarfBuzz.txt", "licenses/FriBidi.txt", "licenses/libpng.txt", "licenses/zlib.txt",
 }
 SYSTEM_DLLS = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll",
                "ole32.dll", "oleaut32.dll", "setupapi.dll", "shell32.dll", "user32.dll", "version.dll",
@@ -87,17 +89,20 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     dlls, subsystem = imports_and_subsystem(exe)
     if subsystem != 2:
         faults.append(f"sonabel.exe is no GUI program (subsystem {subsystem})")
-    foreign = sorted(set(dlls) - SYSTEM_DLLS - {"libmp3lame-0.dll"})
+    foreign = sorted(set(dlls) - SYSTEM_DLLS - {"libmp3lame-0.dll", "libfribidi-0.dll"})
     if foreign:
         faults.append(f"sonabel.exe needs DLLs that are not shipped: {foreign}")
     if "libmp3lame-0.dll" not in dlls:
         faults.append("sonabel.exe does not take LAME from its DLL")
+    if "libfribidi-0.dll" not in dlls:
+        faults.append("sonabel.exe does not take FriBidi from its DLL")
     for mark in (b"activeCodePage", b"PerMonitorV2", b"Microsoft.Windows.Common-Controls"):
         if mark not in exe:
             faults.append(f"the manifest in sonabel.exe lacks {mark.decode()}")
-    lame_dlls, _ = imports_and_subsystem(z.read(TOP + "libmp3lame-0.dll"))
-    if set(lame_dlls) - SYSTEM_DLLS:
-        faults.append(f"the LAME DLL needs DLLs that are not shipped: {sorted(set(lame_dlls) - SYSTEM_DLLS)}")
+    for dll in ("libmp3lame-0.dll", "libfribidi-0.dll"):
+        needs, _ = imports_and_subsystem(z.read(TOP + dll))
+        if set(needs) - SYSTEM_DLLS:
+            faults.append(f"{dll} needs DLLs that are not shipped: {sorted(set(needs) - SYSTEM_DLLS)}")
 
 if faults:
     print("\n".join(faults))

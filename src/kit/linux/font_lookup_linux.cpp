@@ -1,4 +1,5 @@
 // The font lookup of the Linux build: fontconfig, Japanese preferred.
+#include "kit/linux/linux.h"
 #include "kit/platform.h"
 #include "kit/sdl/text_state.h"
 
@@ -117,9 +118,13 @@ static FontChoice choice_from(FcPattern* font, bool bold) {
 
 // On Linux "メイリオ" and "HGS教科書体" are usually missing and replaced by
 // installed Japanese faces.
-FontChoice find_font(const std::string& face, bool bold) {
+bool start_fontconfig() {
     if (!fontconfig_ready) fontconfig_ready = FcInit();
-    if (!fontconfig_ready) return {};
+    return fontconfig_ready;
+}
+
+FontChoice find_font(const std::string& face, bool bold) {
+    if (!start_fontconfig()) return {};
     const struct CutShort {
         int unwinding = std::uncaught_exceptions();
         ~CutShort() {
@@ -173,6 +178,7 @@ FontChoice find_font(const std::string& face, bool bold) {
 // Every face is whole on the desktop: a text never waits for its characters.
 
 void release_font_lookup() {
+    release_font_fallback();
     if (fontconfig_ready && !lookup_cut_short) FcFini();
     fontconfig_ready = false;
 }

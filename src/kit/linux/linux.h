@@ -16,4 +16,11 @@ void reap_openers();
 // client reads, whatever the locale (title_x11.cpp; show_title asks).
 void write_title_properties(SDL_Window* window, const std::string& title);
 
+// fontconfig started once for every lookup of a face (font_lookup_linux.cpp):
+// false when it cannot start.
+bool start_fontconfig();
+// Frees the sorted lists of faces the lookup of a character's face keeps
+// (font_fallback_linux.cpp), before fontconfig ends.
+void release_font_fallback();
+
 }  // namespace kit::sdl

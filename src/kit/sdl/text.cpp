@@ -1,6 +1,8 @@
 // Text with the default font: faces found by the platform's font lookup
-// (kit/platform.h) with Japanese preferred, rasterised by SDL_ttf with an outline in the edge colour, and
-// kept in a cache so unchanged text costs no rasterising.
+// (kit/platform.h) with Japanese preferred, rasterised by SDL_ttf with an
+// outline in the edge colour (the platform's text_picture: on the desktops
+// with the system's faces for the characters those lack), and kept in a
+// cache so unchanged text costs no rasterising.
 //
 // Sizes: the font size is the em height in pixels (a full-width character is
 // `size` pixels wide), which is what the game's layout of its texts assumes.
@@ -82,25 +84,22 @@ TTF_Font* open_font(const FontChoice& choice, int size, int outline) {
     return font;
 }
 
-static int outline_for(int size) { return 1 + size / 40; }
+int outline_for(int size) { return 1 + size / 40; }
 
-static SDL_Color sdl_color(std::uint32_t c) {
+SDL_Color sdl_color(std::uint32_t c) {
     return SDL_Color{static_cast<Uint8>((c >> 16) & 0xFF), static_cast<Uint8>((c >> 8) & 0xFF),
                      static_cast<Uint8>(c & 0xFF), 255};
 }
 
-// The text's picture: the outline in the edge colour with the letters on
-// top. offset: how far the picture starts left of and above the text.
-static SDL_Surface* rasterise(const std::string& text, const FontChoice& choice, int size, bool edge,
-                              std::uint32_t color, std::uint32_t edge_color, int* offset) {
+SDL_Surface* one_face_picture(const std::string& text, const FontChoice& choice, const TextLook& look, int* offset) {
     *offset = 0;
-    TTF_Font* body = open_font(choice, size, 0);
+    TTF_Font* body = open_font(choice, look.size, 0);
     if (!body) return nullptr;
-    SDL_Surface* letters = TTF_RenderUTF8_Blended(body, text.c_str(), sdl_color(color));
-    if (!letters || !edge) return letters;
-    int outline = outline_for(size);
-    TTF_Font* rim = open_font(choice, size, outline);
-    SDL_Surface* back = rim ? TTF_RenderUTF8_Blended(rim, text.c_str(), sdl_color(edge_color)) : nullptr;
+    SDL_Surface* letters = TTF_RenderUTF8_Blended(body, text.c_str(), sdl_color(look.color));
+    if (!letters || !look.edge) return letters;
+    int outline = outline_for(look.size);
+    TTF_Font* rim = open_font(choice, look.size, outline);
+    SDL_Surface* back = rim ? TTF_RenderUTF8_Blended(rim, text.c_str(), sdl_color(look.edge_color)) : nullptr;
     if (!back) return letters;
     SDL_Rect at{outline, outline, letters->w, letters->h};
     SDL_SetSurfaceBlendMode(letters, SDL_BLENDMODE_BLEND);
@@ -108,6 +107,16 @@ static SDL_Surface* rasterise(const std::string& text, const FontChoice& choice,
     SDL_FreeSurface(letters);
     *offset = outline;
     return back;
+}
+
+void note_rasterised_text(const std::string& text, int missing) {
+    static const char* file = SDL_getenv("SONABEL_TEXT_LOG");
+    if (!file || !*file) return;
+    SDL_RWops* out = SDL_RWFromFile(file, "ab");
+    if (!out) return;
+    const std::string line = std::to_string(missing) + ' ' + text + '\n';
+    SDL_RWwrite(out, line.data(), 1, line.size());
+    SDL_RWclose(out);
 }
 
 void shutdown_text() {
@@ -177,11 +186,12 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
                 return;
             }
             choice = face_with_glyphs(choice, text);
-            surface = rasterise(text, choice, s.size, edge, color, edge_color, &offset);
+            surface = text_picture(text, choice, look, &offset, &missing);
         }
         if (!surface) return;
         ++s.rasterised;
         s.missing_glyphs += missing;
+        note_rasterised_text(text, missing);
         SDL_Texture* texture = SDL_CreateTextureFromSurface(v.renderer, surface);
         int w = surface->w, h = surface->h;
         SDL_FreeSurface(surface);

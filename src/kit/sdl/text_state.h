@@ -49,6 +49,18 @@ const FontChoice& font_for(const std::string& face, bool bold);
 // An open SDL_ttf font at a pixel size, with or without an outline.
 TTF_Font* open_font(const FontChoice& choice, int size, int outline);
 
+// The outline's width around letters of a size.
+int outline_for(int size);
+SDL_Color sdl_color(std::uint32_t rgb);
+// TEXT drawn whole in the face CHOICE, from left to right as SDL_ttf lays it
+// out: the outline in the edge colour with the letters on top. OFFSET: how
+// far the picture starts left of and above the text.
+SDL_Surface* one_face_picture(const std::string& text, const FontChoice& choice, const TextLook& look, int* offset);
+// For the game's tests: a line "<missing> <text>" for every text
+// rasterised, appended to the file SONABEL_TEXT_LOG names; nothing without
+// that variable.
+void note_rasterised_text(const std::string& text, int missing);
+
 // Faces of the brush-and-serif kind (mincho, textbook, kaisho), which a
 // missing face of that kind is best replaced with (the platforms' font
 // lookups ask).

@@ -9,6 +9,7 @@
 #include "kit/platform.h"
 #include "kit/sdl/text_state.h"
 #include "kit/win/font_faces.h"
+#include "kit/win/installed_fonts.h"
 #include "kit/win/win_text.h"
 
 #include "kit/win/windows_api.h"
@@ -129,6 +130,15 @@ static bool find_in_registry(HKEY root, const std::wstring& face, Found* out) {
 
 static bool installed(const std::wstring& face, Found* out) {
     return find_in_registry(HKEY_LOCAL_MACHINE, face, out) || find_in_registry(HKEY_CURRENT_USER, face, out);
+}
+
+bool installed_face(const std::wstring& face, FontChoice* out) {
+    Found f;
+    if (!installed(face, &f)) return false;
+    out->file = win::narrow(f.file.c_str());
+    out->index = f.index;
+    out->synthetic_bold = false;
+    return true;
 }
 
 // The game's faces by their file names, for systems whose font list names

@@ -30,6 +30,8 @@ bool font_has_glyph(const char* face, int thickness, char32_t ch);
 long texts_rasterised();
 // Entries in the text cache now.
 int text_cache_size();
+// Characters that no face could draw, over every text rasterised.
+long missing_glyphs();
 
 // Frame bookkeeping of the window (readable from any thread): frames
 // presented (present and present_progress), frames the window really

@@ -20,6 +20,7 @@ bool font_has_glyph(const char* face, int thickness, char32_t ch) {
 
 long texts_rasterised() { return ts().rasterised; }
 int text_cache_size() { return static_cast<int>(ts().texts.size()); }
+long missing_glyphs() { return ts().missing_glyphs; }
 
 std::string audio_driver() {
     if (!mixer_open()) return "";

@@ -11,6 +11,8 @@ play_packages=(
 )
 test_packages=(
   lintian dpkg-dev file
+  # the software centres' validator of the package's metainfo
+  appstream
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
   # the X server's core fonts: SDL's own message box needs them on Xvfb

@@ -14,13 +14,6 @@ const char* const CANNOT_OPEN = "ファイルを開けません";
 const char* const CANNOT_CREATE = "ファイルをオープンできません";
 const char* const PAGE_NOT_WRITTEN = "Twitter.htmlを書き込めません。";
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);

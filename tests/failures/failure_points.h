@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "failures/cycle_runner.h"
+#include "failures/cycle_record.h"
 
 // What a failing point must lead to.
 struct FailurePoint {

@@ -56,25 +56,25 @@ std::string chart_digest() {
 
 void append_record(const char* file, const std::string& line) { std::ofstream(file, std::ios::app) << line << "\n"; }
 
-Screen screen_of(const std::vector<ShownText>& frame) {
-    if (has_text_at(frame, 265, 380, "Push Enter")) return Screen::TITLE;
-    if (has_text_at(frame, 250, 380, "Music Select")) return Screen::MENU;
-    if (has_text_at(frame, 160, 400, "Movie")) return Screen::DIFFICULTY;
-    if (has_text_at(frame, 190, 250, "あなたのスコアは")) return Screen::RESULT;
-    if (has_text_at(frame, 180, 0, "")) return Screen::PLAY;
-    return Screen::OTHER;
+ShownScreen screen_of(const std::vector<ShownText>& frame) {
+    if (has_text_at(frame, 265, 380, "Push Enter")) return ShownScreen::TITLE;
+    if (has_text_at(frame, 250, 380, "Music Select")) return ShownScreen::MENU;
+    if (has_text_at(frame, 160, 400, "Movie")) return ShownScreen::DIFFICULTY;
+    if (has_text_at(frame, 190, 250, "あなたのスコアは")) return ShownScreen::RESULT;
+    if (has_text_at(frame, 180, 0, "")) return ShownScreen::PLAY;
+    return ShownScreen::OTHER;
 }
 
 void script_saw_frame(const std::vector<ShownText>& frame, void (*stop_music)()) {
-    const Screen screen = screen_of(frame);
-    if (screen == Screen::MENU) script.menu_seen = true;
-    if (screen == Screen::TITLE && script.menu_seen) script.finishing = true;
-    if (screen == Screen::PLAY && !script.music_stopped) {
+    const ShownScreen screen = screen_of(frame);
+    if (screen == ShownScreen::MENU) script.menu_seen = true;
+    if (screen == ShownScreen::TITLE && script.menu_seen) script.finishing = true;
+    if (screen == ShownScreen::PLAY && !script.music_stopped) {
         append_record("played", chart_digest());
         stop_music();
         script.music_stopped = true;
     }
-    if (screen == Screen::RESULT) append_record("result", "");
+    if (screen == ShownScreen::RESULT) append_record("result", "");
 }
 
 void script_saw_page_opened() {
@@ -92,8 +92,8 @@ bool script_holds(const std::vector<ShownText>& frame, int key, int frame_number
         return key == kit::KEY_ESCAPE && frame_number % 20 < 2;
     }
     switch (screen_of(frame)) {
-    case Screen::TITLE: return key == kit::KEY_RETURN && pulse;
-    case Screen::MENU:
+    case ShownScreen::TITLE: return key == kit::KEY_RETURN && pulse;
+    case ShownScreen::MENU:
         if (!script.finishing) return key == kit::KEY_RETURN && pulse && game.menu_cursor == 0;
         if (game.menu_cursor != END_ITEM) return key == kit::KEY_DOWN;
         if (key == kit::KEY_RETURN && pulse) {
@@ -101,10 +101,10 @@ bool script_holds(const std::vector<ShownText>& frame, int key, int frame_number
             return true;
         }
         return false;
-    case Screen::DIFFICULTY:
+    case ShownScreen::DIFFICULTY:
         if (game.menu_cursor != EASY) return key == kit::KEY_RIGHT;
         return key == kit::KEY_RETURN && pulse;
-    case Screen::RESULT: return key == kit::KEY_SPACE && pulse;
+    case ShownScreen::RESULT: return key == kit::KEY_SPACE && pulse;
     default: return false;
     }
 }

@@ -15,8 +15,8 @@ struct ShownText {
 };
 
 // What a frame shows, for the script.
-enum class Screen { OTHER, TITLE, MENU, DIFFICULTY, PLAY, RESULT };
-Screen screen_of(const std::vector<ShownText>& frame);
+enum class ShownScreen { OTHER, TITLE, MENU, DIFFICULTY, PLAY, RESULT };
+ShownScreen screen_of(const std::vector<ShownText>& frame);
 
 // Once per presented frame. stop_music makes the music end at once (the
 // play then runs out its last frames); it is called once, on the first

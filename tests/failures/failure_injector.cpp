@@ -41,11 +41,12 @@ State& st() {
 bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // Frames of the standard library (its headers' templates, the C library),
-// of the sanitizers and of the injector are passed over: a call site is the
+// of the sanitizers and of the failure loop's own files (the injector, the
+// real kit's driver) are passed over: a call site is the
 // game's own function that asked.
 bool is_passed_over(const char* file) {
     return file[0] == '\0' || starts_with(file, "/usr/") || starts_with(file, "<null>") ||
-           starts_with(file, "../") || std::strstr(file, "failure_injector") != nullptr;
+           starts_with(file, "../") || std::strstr(file, "tests/failures/") != nullptr;
 }
 
 // "function (file:line)" of the first frame outside the standard library.
@@ -79,6 +80,8 @@ void write_line(const std::string& line) {
     }
 }
 
+}  // namespace
+
 // One point of the kind reached: true when it is the one to fail.
 bool reach(Kind kind, const char* operation) {
     State& s = st();
@@ -110,11 +113,11 @@ bool reach(Kind kind, const char* operation) {
     return fail;
 }
 
+namespace {
+
 bool is_console(std::FILE* stream) { return stream == stderr || stream == stdout; }
 
 }  // namespace
-
-const char* kind_name(Kind kind) { return kind == Kind::ALLOCATION ? "allocation" : "file"; }
 
 void arm(const Plan& plan, int log_fd, bool describe_every_point) {
     State& s = st();

@@ -1,11 +1,12 @@
-# Copies the game's library or the headless kit for the failure loop (cmake
-# -P, with IN, OUT, PART (core or kit), NM and OBJCOPY set):
+# Copies the game's library or a kit for the failure loop (cmake -P, with
+# IN, OUT, PART (core or kit: the headless loop's; core_sdl or kit_sdl: the
+# real kit's), NM and OBJCOPY set):
 # - every template instantiation and inline definition it holds (the weak
 #   symbols) gets a name of its own, so the game's std::vector and
 #   std::string are not merged with the tests' and the kit's copies;
 # - its calls of the allocation and file functions go to the injector's
-#   failpoint_ functions (failure_injector.cpp): the kit's allocation calls
-#   only (its file size is the one the game's calls reach).
+#   failpoint_ functions (failure_injector.cpp): of the headless kit its
+#   allocation calls only (its file size is the one the game's calls reach).
 execute_process(COMMAND "${NM}" --defined-only "${IN}" OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${IN}")
@@ -37,11 +38,29 @@ set(calls
     "malloc failpoint_malloc" "calloc failpoint_calloc" "realloc failpoint_realloc"
     "_Znwm failpoint_new" "_Znam failpoint_new_array"
     "_ZnwmRKSt9nothrow_t failpoint_new_nothrow" "_ZnamRKSt9nothrow_t failpoint_new_array_nothrow")
-if(NOT PART STREQUAL "kit")
-  list(APPEND calls
-    "fopen failpoint_fopen" "fread failpoint_fread" "fwrite failpoint_fwrite" "fputs failpoint_fputs"
-    "fseek failpoint_fseek" "ftell failpoint_ftell" "fclose failpoint_fclose" "remove failpoint_remove"
+set(c_file_calls
+  "fopen failpoint_fopen" "fread failpoint_fread" "fwrite failpoint_fwrite" "fputs failpoint_fputs"
+  "fseek failpoint_fseek" "ftell failpoint_ftell" "fclose failpoint_fclose" "remove failpoint_remove")
+if(PART STREQUAL "core" OR PART STREQUAL "core_sdl")
+  list(APPEND calls ${c_file_calls}
     "_ZN3kit9file_sizeEPKc failpoint_file_size" "_ZN3kit13open_new_fileEPKc failpoint_open_new_file")
+endif()
+# The real kit's copy (sdl/cycle_game.cpp): its own file calls, and its
+# opens through SDL's libraries (sdl/sdl_file_points.cpp); its own
+# file_size and open_new_file stay, as they are defined in it.
+if(PART STREQUAL "kit_sdl")
+  list(APPEND calls ${c_file_calls}
+    "SDL_RWFromFile failpoint_SDL_RWFromFile" "IMG_Load failpoint_IMG_Load" "Mix_LoadMUS failpoint_Mix_LoadMUS"
+    "Mix_LoadWAV failpoint_Mix_LoadWAV" "TTF_OpenFontIndex failpoint_TTF_OpenFontIndex")
+endif()
+# The game's calls that the real kit's driver sees first: the texts of a
+# frame, its presents, the message boxes, the opener and the random draws.
+if(PART STREQUAL "core_sdl")
+  list(APPEND calls
+    "_ZN3kit9draw_textEiiPKcjj failpoint_draw_text" "_ZN3kit7presentEv failpoint_present"
+    "_ZN3kit16present_progressEv failpoint_present_progress"
+    "_ZN3kit11message_boxEPKcS1_j failpoint_message_box" "_ZN3kit10shell_openEPKc failpoint_shell_open"
+    "_ZN3kit10random_intEi failpoint_random_int")
 endif()
 foreach(pair IN LISTS calls)
   string(APPEND renames "${pair}\n")

@@ -43,7 +43,7 @@ gtest_discover_tests(test_failures
   DISCOVERY_TIMEOUT 60)
 
 # ---- the real SDL kit: the game played in its real window on an X server
-# of the loop's own (sdl/cycle_game.cpp), the game's library and the SDL
+# of the loop's own (real_kit/cycle_game.cpp), the game's library and the SDL
 # kit marked as above, and a test that runs it once per sampled place of the
 # kit (sdl/kit_failures_test.cpp).
 if(TARGET X11::X11)
@@ -69,7 +69,8 @@ if(TARGET X11::X11)
   add_custom_target(sonabel_sdl_failpoints DEPENDS "${SONABEL_FAILPOINT_CORE_SDL}" "${SONABEL_FAILPOINT_KIT_SDL}")
 
   add_executable(failures_sdl_game
-    "${CMAKE_SOURCE_DIR}/tests/failures/sdl/cycle_game.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/failures/real_kit/cycle_game.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/failures/sdl/box_closer_x11.cpp"
     "${CMAKE_SOURCE_DIR}/tests/failures/sdl/sdl_file_points.cpp"
     "${CMAKE_SOURCE_DIR}/tests/failures/failure_injector.cpp"
     "${CMAKE_SOURCE_DIR}/tests/failures/cycle_script.cpp")

@@ -45,7 +45,7 @@ if(PART STREQUAL "core" OR PART STREQUAL "core_sdl")
   list(APPEND calls ${c_file_calls}
     "_ZN3kit9file_sizeEPKc failpoint_file_size" "_ZN3kit13open_new_fileEPKc failpoint_open_new_file")
 endif()
-# The real kit's copy (sdl/cycle_game.cpp): its own file calls, and its
+# The real SDL kit's copy (real_kit/cycle_game.cpp): its own file calls, and its
 # opens through SDL's libraries (sdl/sdl_file_points.cpp); its own
 # file_size and open_new_file stay, as they are defined in it.
 if(PART STREQUAL "kit_sdl")

@@ -1,39 +1,37 @@
-// The real game on the real SDL kit for the failure loop: the game's and
-// the kit's objects marked as for the headless loop (their allocation and
-// file calls go to the injector), and this driver, which plays the cycle
-// of cycle_script.h in the real window of the run's X server:
+// The real game on a real kit for the failure loop (the SDL kit on Linux,
+// the Windows build under Wine): the game's and the kit's objects marked
+// (mark_game_objects.cmake) so that their failure points go to the
+// injector, and this driver, which plays the cycle of cycle_script.h in the
+// game's real window:
 // - the game's calls of draw_text, present, present_progress, message_box,
-//   shell_open and random_int come here first (mark_game_objects.cmake,
-//   PART core_sdl): the texts make the script's frame, each present is a
-//   step of the script, whose keys go into SDL's event queue as key
-//   presses; the random draws come from a fixed seed;
-// - the message boxes are the kit's own (SDL's box on the X server); a
-//   thread of the driver closes each as soon as it shows, as a player's
-//   click on its close button would;
-// - the file dialog and the opener are the end-to-end runs' stand-ins
-//   (tests/e2e/bin, first on PATH: the dialog answers $E2E_DIR/answer).
+//   shell_open and random_int come here first (PART core_sdl, core_win):
+//   the texts make the script's frame, each present is a step of the
+//   script, whose keys go into SDL's event queue as key presses; the random
+//   draws come from a fixed seed;
+// - the message boxes are the kit's own; a thread of the driver closes
+//   each as soon as it shows, as a player would (box_closer.h);
+// - the file dialog and the opener: on Linux the end-to-end runs' stand-ins
+//   (tests/e2e/bin, first on PATH: the dialog answers $E2E_DIR/answer); on
+//   Windows the dialog's answer is given here (win/dialog_answer_win.cpp).
 // The plan comes from the environment (SONABEL_FAILPOINT_KIND "allocation"
 // or "file", _SITE, _OPERATION, _ORDINAL; SONABEL_FAILPOINT_DESCRIBE=1
 // lists every point); the run's record goes to the current folder, as the
 // headless loop's child writes it (cycle_record.h).
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/game_state.h"
 #include "failures/cycle_script.h"
+#include "failures/real_kit/box_closer.h"
 #include "failures/failure_injector.h"
 #include "kit/kit.h"
 #include "shell/program.h"
@@ -43,51 +41,6 @@ namespace {
 std::vector<ShownText> frame;          // the texts drawn since the last present
 std::vector<std::string> boxes;        // the game's message boxes, in order
 int frames_presented = 0;
-std::atomic<unsigned long> game_window{0};  // the game window's X id, 0: none yet
-// Until the game window is known, only a message box that the game asks for
-// is closed: the window being made is never taken for a box.
-std::atomic<bool> box_asked{false};
-
-// The game window's X id, for the thread that closes the boxes.
-void publish_game_window() {
-    auto* window = reinterpret_cast<SDL_Window*>(kit::main_window());
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        game_window.store(info.info.x11.window);
-}
-
-// Every top-level window of the X server but the game's is a message box:
-// asked to close (WM_DELETE_WINDOW) as soon as it is mapped.
-void close_message_boxes() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
-    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && (game_window.load() != 0 || box_asked.load()); ++i) {
-                XWindowAttributes a;
-                if (children[i] == game_window.load() || !XGetWindowAttributes(display, children[i], &a) ||
-                    a.map_state != IsViewable || a.override_redirect)
-                    continue;
-                XEvent e{};
-                e.xclient.type = ClientMessage;
-                e.xclient.window = children[i];
-                e.xclient.message_type = protocols;
-                e.xclient.format = 32;
-                e.xclient.data.l[0] = static_cast<long>(delete_window);
-                e.xclient.data.l[1] = CurrentTime;
-                XSendEvent(display, children[i], False, NoEventMask, &e);
-            }
-            if (children) XFree(children);
-            XFlush(display);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 // The music "ends" at once: the play runs out its last 100 frames.
 void stop_music() { kit::stop_sound(game.music_sound); }
@@ -132,7 +85,7 @@ void failpoint_draw_text(int x, int y, const char* text, std::uint32_t color, st
 int failpoint_present() asm("failpoint_present");
 int failpoint_present() {
     if (frames_presented++ == 0 && failpoints::failed()) append_record("failed at start", "");
-    publish_game_window();
+    note_game_window();
     script_saw_frame(frame, stop_music);
     const struct {
         int key;
@@ -164,10 +117,10 @@ int failpoint_message_box(const char* text, const char* caption, unsigned flags)
 int failpoint_message_box(const char* text, const char* caption, unsigned flags) {
     boxes.push_back(text ? text : "");
     if (frames_presented == 0 && failpoints::failed()) append_record("failed at start", "");
-    publish_game_window();
-    box_asked.store(true);
+    note_game_window();
+    note_box_asked(true);
     const int shown = kit::message_box(text, caption, flags);
-    box_asked.store(false);
+    note_box_asked(false);
     return shown;
 }
 
@@ -195,7 +148,7 @@ int main() {
     plan.operation = env("SONABEL_FAILPOINT_OPERATION");
     plan.ordinal = std::atol(env("SONABEL_FAILPOINT_ORDINAL"));
     const int log_fd = open("points", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::thread(close_message_boxes).detach();
+    start_closing_message_boxes();
     std::atexit(record_exit);
     failpoints::arm(plan, log_fd, std::string(env("SONABEL_FAILPOINT_DESCRIBE")) == "1");
     // As in the game's main: an exception that leaves the game ends the

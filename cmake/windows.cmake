@@ -56,6 +56,9 @@ add_custom_command(TARGET sonabel POST_BUILD
 # only when asked for: the window's side with the game's own SDL backend, and
 # the same analysis on the headless kit (bench/prepare_headless.cpp). Console
 # programs, as they print their figures.
+# The failure loop's game (tests/failures/win), built on request only.
+include(${CMAKE_SOURCE_DIR}/tests/failures/win/failures_win.cmake)
+
 sonabel_headless_kit_sources(SONABEL_HEADLESS_SOURCES win)
 add_library(kit_headless_bench STATIC EXCLUDE_FROM_ALL ${SONABEL_HEADLESS_SOURCES})
 target_include_directories(kit_headless_bench PUBLIC src)

@@ -1,6 +1,7 @@
 # Copies the game's library or a kit for the failure loop (cmake -P, with
 # IN, OUT, PART (core or kit: the headless loop's; core_sdl or kit_sdl: the
-# real kit's), NM and OBJCOPY set):
+# real SDL kit's; core_win or kit_win: the Windows build's, whose calls only
+# are redirected), NM and OBJCOPY set):
 # - every template instantiation and inline definition it holds (the weak
 #   symbols) gets a name of its own, so the game's std::vector and
 #   std::string are not merged with the tests' and the kit's copies;
@@ -26,7 +27,10 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES weak)
-if(NOT weak)
+# The Windows build's copies keep their names: only calls are redirected.
+if(PART MATCHES "_win$")
+  set(weak "")
+elseif(NOT weak)
   message(FATAL_ERROR "no template instantiations found in ${IN}: is it the game's library or kit?")
 endif()
 
@@ -41,6 +45,9 @@ set(calls
 set(c_file_calls
   "fopen failpoint_fopen" "fread failpoint_fread" "fwrite failpoint_fwrite" "fputs failpoint_fputs"
   "fseek failpoint_fseek" "ftell failpoint_ftell" "fclose failpoint_fclose" "remove failpoint_remove")
+if(PART MATCHES "_win$")
+  set(calls "")
+endif()
 if(PART STREQUAL "core" OR PART STREQUAL "core_sdl")
   list(APPEND calls ${c_file_calls}
     "_ZN3kit9file_sizeEPKc failpoint_file_size" "_ZN3kit13open_new_fileEPKc failpoint_open_new_file")
@@ -55,12 +62,27 @@ if(PART STREQUAL "kit_sdl")
 endif()
 # The game's calls that the real kit's driver sees first: the texts of a
 # frame, its presents, the message boxes, the opener and the random draws.
-if(PART STREQUAL "core_sdl")
+if(PART STREQUAL "core_sdl" OR PART STREQUAL "core_win")
   list(APPEND calls
     "_ZN3kit9draw_textEiiPKcjj failpoint_draw_text" "_ZN3kit7presentEv failpoint_present"
     "_ZN3kit16present_progressEv failpoint_present_progress"
     "_ZN3kit11message_boxEPKcS1_j failpoint_message_box" "_ZN3kit10shell_openEPKc failpoint_shell_open"
     "_ZN3kit10random_intEi failpoint_random_int")
+endif()
+# The Windows build (win/failures_win.cmake): the game's file dialog is
+# answered by the driver; the kit's own files' calls of the Windows API go
+# through import pointers of the loop's (win/api_points_win.cpp).
+if(PART STREQUAL "core_win")
+  list(APPEND calls
+    "_ZN3kit16choose_open_fileERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPKNS_10FileFilterEiij failpoint_choose_open_file")
+endif()
+if(PART STREQUAL "kit_win")
+  foreach(call CreateEventW CreateThread RegisterClassExW CreateWindowExW WriteFile
+      waveOutOpen waveOutPrepareHeader waveOutUnprepareHeader waveOutClose waveOutGetErrorTextW
+      CreateFileW ReadFile SetFilePointerEx GetFileAttributesW RegOpenKeyExW RegEnumValueW
+      GetModuleFileNameW GetWindowsDirectoryW)
+    list(APPEND calls "__imp_${call} __imp_failpoint_${call}")
+  endforeach()
 endif()
 foreach(pair IN LISTS calls)
   string(APPEND renames "${pair}\n")

@@ -93,3 +93,27 @@ execute_process(COMMAND "${OBJCOPY}" "--redefine-syms=${OUT}.renames" "${IN}" "$
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objcopy could not mark ${IN}")
 endif()
+
+# The Windows build's own files ask for memory with operator new: each
+# file's calls go to a failpoint_ function of its own (named after the
+# file), as no symbolizer names the place of a call there.
+if(PART STREQUAL "kit_win")
+  set(objects_dir "${OUT}.objects")
+  file(REMOVE_RECURSE "${objects_dir}")
+  file(MAKE_DIRECTORY "${objects_dir}")
+  foreach(file wave_out_win font_lookup_win font_faces)
+    execute_process(COMMAND "${AR}" x "${OUT}" "${file}.cpp.obj" WORKING_DIRECTORY "${objects_dir}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${file}.cpp.obj is not in ${OUT}")
+    endif()
+    execute_process(COMMAND "${OBJCOPY}" "--redefine-sym=_Znwy=failpoint_new_${file}" "${objects_dir}/${file}.cpp.obj"
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "objcopy could not mark ${file}.cpp.obj")
+    endif()
+    execute_process(COMMAND "${AR}" r "${OUT}" "${objects_dir}/${file}.cpp.obj" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "ar could not put the marked ${file}.cpp.obj back into ${OUT}")
+    endif()
+  endforeach()
+endif()

@@ -15,8 +15,8 @@
 // one, printed); the same seed on the same build draws the same places.
 //
 // The Windows build: the calls of the Windows API in its own files (the
-// session end, the wave output, the font lookup; win/api_points_win.cpp),
-// every place failing at its first call.
+// session end, the wave output, the font lookup) and those files' memory,
+// by file (win/api_points_win.cpp), every place failing at its first call.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>

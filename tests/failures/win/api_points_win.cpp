@@ -2,21 +2,23 @@
 // calls of the Windows API that can fail as a machine's would (the session
 // end's window, event and thread, the wave output's device, the font
 // lookup's files and registry), each a point of the file kind named by the
-// call and its file. The marked kit (mark_game_objects.cmake, PART kit_win)
+// call and its file; and their allocations (operator new), by file. The marked kit (mark_game_objects.cmake, PART kit_win)
 // calls these through their import pointers. Without the sanitizers'
 // symbolizer, a point's site is the call and its file: "CreateFileW
 // (font_lookup_win.cpp)".
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <new>
 #include <string>
 
 #include "failures/failure_plan.h"
 
 namespace failpoints {
 
-// The Windows build's loop has no allocation points of its own: the
-// allocations are the Linux loops' (the same code).
+// The allocations the Windows build's loop counts are those of its own
+// files, by file (FAILPOINT_NEW below); the shared code's are the Linux
+// loops'.
 bool reach(Kind, const char*) { return false; }
 
 // Nothing to make ready: a point's site is named by its call.
@@ -192,3 +194,17 @@ extern "C" UINT WINAPI failpoint_GetWindowsDirectoryW(LPWSTR name, UINT size) {
     return GetWindowsDirectoryW(name, size);
 }
 FAILPOINT_IMPORT(GetWindowsDirectoryW);
+
+// ---- the memory the build's own files ask for (operator new, per file)
+#define FAILPOINT_NEW(file)                                                                               \
+    void* failpoint_new_##file(std::size_t size) asm("failpoint_new_" #file);                             \
+    void* failpoint_new_##file(std::size_t size) {                                                        \
+        if (failpoints::count_point(failpoints::Kind::ALLOCATION, "new", [] { return std::string("new (" #file ".cpp)"); })) \
+            throw std::bad_alloc();                                                                       \
+        return ::operator new(size);                                                                      \
+    }                                                                                                     \
+    static_assert(true)
+
+FAILPOINT_NEW(wave_out_win);
+FAILPOINT_NEW(font_lookup_win);
+FAILPOINT_NEW(font_faces);

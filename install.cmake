@@ -7,6 +7,8 @@
 #   <prefix>/share/sonabel/                              its pictures, hit sound, demo songs
 #   <prefix>/share/applications/sonabel.desktop          the menu entry
 #   <prefix>/share/icons/hicolor/256x256/apps/sonabel.png
+#   <prefix>/share/metainfo/org.example.sonabel.metainfo.xml   the software centres' listing
+#   <prefix>/share/doc/sonabel/screenshots/              its screenshots
 #
 # The game works in its current folder, which the installed data folder is
 # not (it is read-only); the launcher gives each player a folder of their own
@@ -67,6 +69,12 @@ install(FILES "${SONABEL_DEMO_WAV}" "${SONABEL_DEMO_MP3}" DESTINATION "${SONABEL
 
 install(FILES packaging/sonabel.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${SONABEL_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
+# What the software centres list of the game, and the screenshots it shows
+# (beside the documentation: the data folder is linked whole into every
+# player's folder, and these are no game data).
+install(FILES packaging/org.example.sonabel.metainfo.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES packaging/screenshots/play.png packaging/screenshots/title.png
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/sonabel/screenshots")
 
 if(SONABEL_DEB)
   include(packaging/deb.cmake)

@@ -69,6 +69,9 @@ add_custom_command(TARGET sonabel POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_FRIBIDI_DLL}" "${SONABEL_RUN_DIR}/"
   VERBATIM)
 
+# The failure loop's game (tests/failures/win), built on request only.
+include(${CMAKE_SOURCE_DIR}/tests/failures/win/failures_win.cmake)
+
 # The preparation benchmark under Wine (bench/wine/prepare_wine.sh), built
 # only when asked for: the window's side with the game's own SDL backend, and
 # the same analysis on the headless kit (bench/prepare_headless.cpp). Console

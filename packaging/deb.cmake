@@ -6,6 +6,8 @@
 #   /usr/share/games/sonabel/                            its pictures, hit sound, demo songs
 #   /usr/share/applications/sonabel.desktop              the menu entry
 #   /usr/share/icons/hicolor/256x256/apps/sonabel.png    its icon
+#   /usr/share/metainfo/org.example.sonabel.metainfo.xml the software centres' listing
+#   /usr/share/doc/sonabel/screenshots/                  the listing's screenshots
 #   /usr/share/man/man6/sonabel.6.gz                     the manual page
 #   /usr/share/doc/sonabel/copyright, changelog.Debian.gz
 

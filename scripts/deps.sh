@@ -14,6 +14,8 @@ test_packages=(
   # itself needs only the Japanese ones above)
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   lintian dpkg-dev file
+  # the software centres' validator of the package's metainfo
+  appstream
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
   # the X server's core fonts: SDL's own message box needs them on Xvfb

@@ -41,6 +41,7 @@ set(SONABEL_E2E_RUNS
   "retry_and_escape|retry_and_escape.sh|"
   "game_over|game_over.sh|"
   "refused_wav|refused_wav.sh|"
+  "stderr_no_reader|stderr_no_reader.sh|"
   "music_files|music_files.sh|"
   "close_on_title|close_window.sh|title"
   "close_on_menu|close_window.sh|menu"

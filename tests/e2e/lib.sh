@@ -236,12 +236,30 @@ launch_game() {
         cd "$RUN" || exit 1
         export PATH="$E2E_HERE/bin:$PATH"
         export E2E_DIR
-        export SDL_AUDIODRIVER=disk
+        # (a run may ask for the dummy driver, which writes no line of its
+        # own to standard error)
+        export SDL_AUDIODRIVER="${E2E_AUDIO_DRIVER:-disk}"
         export SDL_DISKAUDIOFILE="$E2E_DIR/audio.raw"
         # Leaks are reported but do not change the exit status; the report
         # is read at the end (libraries of the desktop leak on their own).
         export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
         export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}exitcode=0"
+        if [ -n "${E2E_STDERR_NO_READER:-}" ]; then
+            # Standard error a pipe whose reader has gone, as when the
+            # launcher or the terminal pipeline that started the game has
+            # ended: the game starts with SIGPIPE's default action, as from
+            # a shell (python ignores it, and an ignored signal would stay
+            # ignored across the exec). Nothing of the game's standard
+            # error is kept: game.err stays empty.
+            : >"$E2E_DIR/game.err"
+            exec python3 -c 'import os, signal
+r, w = os.pipe()
+os.close(r)
+os.dup2(w, 2)
+os.close(w)
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+os.execv("./sonabel", ["./sonabel"])' >"$E2E_DIR/game.out" </dev/null
+        fi
         exec ./sonabel >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" </dev/null
     ) &
     E2E_GAME_PID=$!

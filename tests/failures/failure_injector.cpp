@@ -1,6 +1,7 @@
 // The failpoint_ functions that the game's marked objects call instead of the
 // C library and operator new (see failure_injector.h).
 #include "failures/failure_injector.h"
+#include "failures/failure_plan.h"
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -21,31 +22,15 @@ extern "C" void __sanitizer_symbolize_pc(void* pc, const char* fmt, char* out_bu
 namespace failpoints {
 namespace {
 
-struct State {
-    bool armed = false;
-    int tests_own = 0;  // TestsOwnCalls alive
-    Plan plan;
-    int log_fd = -1;
-    bool describe_every_point = false;
-    long reached[2] = {0, 0};
-    long matching = 0;  // points that match a site plan
-    bool failed = false;
-    std::string failed_point;
-};
-
-State& st() {
-    static State s;
-    return s;
-}
-
 bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // Frames of the standard library (its headers' templates, the C library),
-// of the sanitizers and of the injector are passed over: a call site is the
+// of the sanitizers and of the failure loop's own files (the injector, the
+// real kit's driver) are passed over: a call site is the
 // game's own function that asked.
 bool is_passed_over(const char* file) {
     return file[0] == '\0' || starts_with(file, "/usr/") || starts_with(file, "<null>") ||
-           starts_with(file, "../") || std::strstr(file, "failure_injector") != nullptr;
+           starts_with(file, "../") || std::strstr(file, "tests/failures/") != nullptr;
 }
 
 // "function (file:line)" of the first frame outside the standard library.
@@ -65,77 +50,21 @@ std::string call_site() {
     return "?";
 }
 
-void write_line(const std::string& line) {
-    State& s = st();
-    if (s.log_fd < 0) return;
-    std::string out = line + "\n";
-    const char* p = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-        ssize_t w = ::write(s.log_fd, p, left);
-        if (w <= 0) return;
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
+}  // namespace
+
+bool reach(Kind kind, const char* operation) { return count_point(kind, operation, call_site); }
+
+// The unwinder loads its library on its first use: not while counting.
+void prepare_call_sites() {
+    void* warm[2];
+    backtrace(warm, 2);
 }
 
-// One point of the kind reached: true when it is the one to fail.
-bool reach(Kind kind, const char* operation) {
-    State& s = st();
-    if (!s.armed || s.tests_own > 0) return false;
-    const bool site_plan = !s.plan.site.empty();
-    std::string site;
-    if (site_plan || s.describe_every_point) site = call_site();
-    const long number = ++s.reached[static_cast<int>(kind)];
-    bool fail = false;
-    if (s.plan.kind == kind && !s.failed) {
-        if (site_plan) {
-            const bool matches = site.find(s.plan.site) != std::string::npos &&
-                                 (s.plan.operation.empty() || s.plan.operation == operation);
-            fail = matches && ++s.matching == s.plan.ordinal;
-        } else {
-            fail = number == s.plan.ordinal;
-        }
-    }
-    if (!fail && !s.describe_every_point) return false;
-    if (site.empty()) site = call_site();
-    std::string line = std::string(kind_name(kind)) + " " + std::to_string(number) + " " + operation + " " + site;
-    if (fail) {
-        s.failed = true;
-        s.failed_point = line;
-        write_line("FAILED " + line);
-    } else {
-        write_line(line);
-    }
-    return fail;
-}
+namespace {
 
 bool is_console(std::FILE* stream) { return stream == stderr || stream == stdout; }
 
 }  // namespace
-
-const char* kind_name(Kind kind) { return kind == Kind::ALLOCATION ? "allocation" : "file"; }
-
-void arm(const Plan& plan, int log_fd, bool describe_every_point) {
-    State& s = st();
-    s = State{};
-    s.plan = plan;
-    s.log_fd = log_fd;
-    s.describe_every_point = describe_every_point;
-    // The unwinder loads its library on its first use: not while counting.
-    void* warm[2];
-    backtrace(warm, 2);
-    s.armed = true;
-}
-
-void disarm() { st().armed = false; }
-
-TestsOwnCalls::TestsOwnCalls() { ++st().tests_own; }
-TestsOwnCalls::~TestsOwnCalls() { --st().tests_own; }
-
-long reached(Kind kind) { return st().reached[static_cast<int>(kind)]; }
-bool failed() { return st().failed; }
-std::string failed_point() { return st().failed_point; }
 
 }  // namespace failpoints
 

@@ -49,12 +49,16 @@ struct TestsOwnCalls {
     TestsOwnCalls& operator=(const TestsOwnCalls&) = delete;
 };
 
+// One point of the kind reached, for a failpoint_ function: true when it is
+// the one to fail.
+bool reach(Kind kind, const char* operation);
+
 // Points of the kind reached since arm().
 long reached(Kind kind);
 // Whether the planned point has failed, and its line.
 bool failed();
 std::string failed_point();
 
-const char* kind_name(Kind kind);
+inline const char* kind_name(Kind kind) { return kind == Kind::ALLOCATION ? "allocation" : "file"; }
 
 }  // namespace failpoints

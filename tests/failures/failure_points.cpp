@@ -14,13 +14,6 @@ const char* const CANNOT_OPEN = "ファイルを開けません";
 const char* const CANNOT_CREATE = "ファイルをオープンできません";
 const char* const PAGE_NOT_WRITTEN = "Twitter.htmlを書き込めません。";
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
@@ -155,6 +148,14 @@ std::string describe(const CycleRun& run) {
     return out.str();
 }
 
+std::string describe_outcome(const CycleRun& run) {
+    std::string out = "status " + std::to_string(run.status);
+    if (run.ended_by_end) out += " at End";
+    if (run.failed_at_start) out += " at start";
+    if (!run.message_boxes.empty()) out += ", box \"" + run.message_boxes.back() + "\"";
+    return out;
+}
+
 std::string judge(const CycleRun& run, const Expected& reference) {
     if (run.timed_out) return "the game did not end";
     if (!run.exited) return "the game was ended by signal " + std::to_string(run.signal);
@@ -179,7 +180,11 @@ std::string judge(const CycleRun& run, const Expected& reference) {
     if (run.status == 0) {
         if (!run.ended_by_end) return "exit status 0 without \"End\"";
     } else if (run.status == 1) {
-        if (!rule && !is_fatal_message(last_box)) return "exit status 1 without a failure message";
+        // A kit that cannot start ends the game at once, with no message
+        // (the rules' start-up failures).
+        const bool kit_not_started = run.failed_at_start && run.message_boxes.empty();
+        if (!rule && !is_fatal_message(last_box) && !kit_not_started)
+            return "exit status 1 without a failure message";
     } else {
         return "exit status " + std::to_string(run.status);
     }
@@ -199,7 +204,8 @@ std::string judge(const CycleRun& run, const Expected& reference) {
             return "the player's " + own.filename().string() + " was changed";
     const bool removal_failed = rule && std::string(rule->operation) == "remove";
     for (const fs::directory_entry& e : fs::directory_iterator(run.folder)) {
-        if (e.path().extension() != ".wav") continue;
+        // (a link is the game's data, as the hit sound in the real kit's runs)
+        if (e.path().extension() != ".wav" || e.is_symlink()) continue;
         bool players = false;
         for (const fs::path& own : reference.players_files) players = players || e.path().filename() == own.filename();
         if (!players && !removal_failed)

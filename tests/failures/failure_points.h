@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "failures/cycle_runner.h"
+#include "failures/cycle_record.h"
 
 // What a failing point must lead to.
 struct FailurePoint {
@@ -46,5 +46,8 @@ std::string judge(const CycleRun& run, const Expected& reference);
 std::string sanitizer_report(const CycleRun& run);
 // A run, for a failure message.
 std::string describe(const CycleRun& run);
+// How a run that passed ended, in a few words: "status 0 at End", "status 1,
+// box \"...\"", "status 1 at start".
+std::string describe_outcome(const CycleRun& run);
 // "f() (file:line)" of a point's line.
 std::string site_of(const std::string& point);

@@ -23,7 +23,7 @@ deb_name=sonabel_1.3-1_amd64.deb
 installed_by_us=""
 
 [ "$(id -u)" -eq 0 ] || skip "needs root: the test installs and removes the package"
-for tool in apt-get dpkg-deb lintian setpriv lame Xvfb xdotool xwininfo import convert python3; do
+for tool in apt-get dpkg-deb lintian appstreamcli setpriv lame Xvfb xdotool xwininfo import convert python3; do
     command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh test installs it)"
 done
 
@@ -97,13 +97,58 @@ for wanted in 'libsdl2-2.0-0 ' 'libsdl2-mixer-2.0-0 ' 'libmp3lame0 ' 'libfontcon
     'fonts-ipaexfont-gothic | fonts-japanese-gothic' 'zenity | kdialog' 'xdg-utils'; do
     [[ "$depends" == *"$wanted"* ]] || fail "Depends lacks '$wanted'"
 done
+metainfo=/usr/share/metainfo/org.example.sonabel.metainfo.xml
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$E2E_DIR/contents"
 for path in /usr/games/sonabel /usr/lib/games/sonabel/sonabel /usr/share/games/sonabel/Resorce/TOP.png \
     /usr/share/games/sonabel/ピチューン効果音.wav /usr/share/games/sonabel/songs/demo_song.mp3 \
     /usr/share/applications/sonabel.desktop /usr/share/icons/hicolor/256x256/apps/sonabel.png \
-    /usr/share/man/man6/sonabel.6.gz /usr/share/doc/sonabel/copyright /usr/share/doc/sonabel/changelog.Debian.gz; do
+    /usr/share/man/man6/sonabel.6.gz /usr/share/doc/sonabel/copyright /usr/share/doc/sonabel/changelog.Debian.gz \
+    "$metainfo" /usr/share/doc/sonabel/screenshots/play.png; do
     grep -qxF -- "$path" "$E2E_DIR/contents" || fail "the package lacks $path"
 done
+
+# ---- the software centres' listing: AppStream's validator accepts the
+# metainfo and the tree it lives in (the .desktop it launches, the icon),
+# without the network; the menu entry is filed under the games; each
+# screenshot it names is in the package, a picture of the game's size.
+dpkg-deb -x "$deb" "$E2E_DIR/root" || fail "cannot unpack the package"
+appstreamcli validate --no-net --pedantic --explain "$E2E_DIR/root$metainfo" >"$E2E_DIR/metainfo.log" 2>&1 ||
+    { cat "$E2E_DIR/metainfo.log"; fail "appstreamcli does not accept the metainfo"; }
+appstreamcli validate-tree --no-net "$E2E_DIR/root" >"$E2E_DIR/metainfo-tree.log" 2>&1 ||
+    { cat "$E2E_DIR/metainfo-tree.log"; fail "appstreamcli does not accept the package's tree"; }
+log "metainfo: $(tail -n 1 "$E2E_DIR/metainfo.log")"
+[ "$(sed -n 's/^Categories=//p' "$E2E_DIR/root/usr/share/applications/sonabel.desktop")" = "Game;ArcadeGame;" ] ||
+    fail "the menu entry is not filed under Game;ArcadeGame;"
+python3 - "$E2E_DIR/root" "$metainfo" <<'PY' || fail "the metainfo does not say what the game is"
+import os, struct, sys
+import xml.etree.ElementTree as ET
+root, path = sys.argv[1], sys.argv[2]
+c = ET.parse(root + path).getroot()
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+def texts(tag):
+    return {e.get(lang, "en"): (e.text or "").strip() for e in c.findall(tag)}
+for tag in ("name", "summary"):
+    t = texts(tag)
+    if not (t.get("en") and t.get("ja")):
+        sys.exit(f"{tag}: not in English and Japanese: {t}")
+if texts("name")["ja"] != "ソナベル":
+    sys.exit("the Japanese name is not the game's")
+if c.findtext("launchable[@type='desktop-id']") != "sonabel.desktop":
+    sys.exit("it launches no sonabel.desktop")
+if c.find("content_rating[@type='oars-1.1']") is None or c.findtext("project_license") != "MIT":
+    sys.exit("no OARS rating or no licence")
+if os.path.basename(path) != c.findtext("id") + ".metainfo.xml":
+    sys.exit("the file is not named after its id")
+shots = [e.text.strip() for e in c.iter("image")]
+if not shots:
+    sys.exit("no screenshot")
+for url in shots:
+    local = os.path.join(root, "usr/share/doc/sonabel/screenshots", os.path.basename(url))
+    data = open(local, "rb").read(24) if os.path.exists(local) else b""
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", data[16:24]) != (640, 480):
+        sys.exit(f"{url}: no 640 x 480 PNG of that name in the package")
+print("the metainfo names", len(shots), "screenshots, each in the package")
+PY
 
 # ---- lintian: no errors (its warnings are shown in the log)
 lintian --fail-on error --display-info "$deb" >"$E2E_DIR/lintian.log" 2>&1

@@ -28,9 +28,17 @@ for f in Resorce/TOP.png Resorce/BGI.png Resorce/Bullet.png Resorce/Bullet2.png 
     [ -s "$prefix/share/sonabel/$f" ] || fail "installed data lacks $f"
 done
 desktop="$prefix/share/applications/sonabel.desktop"
-for line in '[Desktop Entry]' 'Type=Application' 'Name=ソナベル' 'Exec=sonabel' 'Icon=sonabel' 'Categories=Game;'; do
+for line in '[Desktop Entry]' 'Type=Application' 'Name=ソナベル' 'Exec=sonabel' 'Icon=sonabel' 'Categories=Game;ArcadeGame;'; do
     grep -qxF -- "$line" "$desktop" || fail "sonabel.desktop lacks '$line'"
 done
+# The software centres' listing beside it, accepted by AppStream's validator
+# (when it is here; the Debian package's test always has it).
+metainfo="$prefix/share/metainfo/org.example.sonabel.metainfo.xml"
+[ -s "$metainfo" ] || fail "no metainfo installed"
+[ -s "$prefix/share/doc/sonabel/screenshots/play.png" ] || fail "no screenshot installed"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli does not accept the installed metainfo"
+fi
 icon="$prefix/share/icons/hicolor/256x256/apps/sonabel.png"
 [ "$(identify -format '%m %w %h' "$icon")" = "PNG 256 256" ] || fail "the icon is not a 256 x 256 PNG"
 

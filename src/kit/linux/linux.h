@@ -8,6 +8,11 @@
 
 namespace kit::sdl {
 
+// A write to a standard stream that nobody reads fails with EPIPE instead
+// of ending the game (session_end_linux.cpp; prepare_start asks, before
+// SDL starts and before the game writes a line).
+void ignore_broken_pipes();
+
 // Reaps the desktop opener's children that have ended (desktop_linux.cpp;
 // every pump asks, pump_platform_events).
 void reap_openers();

@@ -30,7 +30,10 @@
 
 namespace kit::sdl {
 
-void prepare_start() { posix::use_utf8_characters(); }
+void prepare_start() {
+    ignore_broken_pipes();
+    posix::use_utf8_characters();
+}
 
 void show_title(SDL_Window* window, const std::string& title) {
     SDL_SetWindowTitle(window, title.c_str());

@@ -1,6 +1,7 @@
 // The end from outside on Linux: Ctrl+C in the console that started the
 // game (SIGINT), SIGTERM and SIGHUP (a logout, `kill`), and standard error
-// written safely inside their handler.
+// written safely inside their handler. A standard stream whose reader has
+// gone (SIGPIPE) ends nothing.
 #include "kit/kit.h"
 #include "kit/linux/linux.h"
 
@@ -53,9 +54,29 @@ static void install_end_signals() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
+// ------------------------------------------------------ broken pipes
+// A launcher or a terminal pipeline that started the game may end before
+// it: every later write to standard error (the converter's lines, the
+// copies of the message boxes) would then raise SIGPIPE, whose default
+// action ends the game where it stands, the temporary WAV file left
+// behind. The signal is caught and dropped instead, so such a write fails
+// with EPIPE and the game goes on. Caught, not ignored: a caught signal
+// takes its default action again in the programs the game starts (the
+// dialogs, the opener), as they expect.
+static void on_broken_pipe(int) {}
+
 }  // namespace kit
 
 namespace kit::sdl {
+
+void ignore_broken_pipes() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sa.sa_handler = on_broken_pipe;
+    sigaction(SIGPIPE, &sa, nullptr);
+}
 
 bool pump_platform_events() {
     reap_openers();

@@ -27,5 +27,5 @@ target_link_libraries(failures_win_game PRIVATE "${marked_core}" "${marked_kit}"
   $<TARGET_PROPERTY:kit_sdl,INTERFACE_LINK_LIBRARIES> $<TARGET_PROPERTY:sonabel_core,INTERFACE_LINK_LIBRARIES>)
 target_link_options(failures_win_game PRIVATE -static -static-libgcc -static-libstdc++)
 add_custom_command(TARGET failures_win_game POST_BUILD
-  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${failpoints_dir}/"
+  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${SONABEL_LAME_DLL}" "${SONABEL_FRIBIDI_DLL}" "${failpoints_dir}/"
   VERBATIM)

@@ -109,12 +109,6 @@ struct FontChoice {
 // Japanese face of its kind: mincho for textbook and mincho faces, gothic
 // for the rest (serif_like, kit/sdl/text_state.h).
 FontChoice find_font(const std::string& face, bool bold);
-// The face to draw TEXT with, given the face's CHOICE: the choice itself
-// where every face is there from the start (the desktops); in the browser,
-// whose full faces arrive after the game has started, a small face of the
-// game's own texts while the full one is on its way, or the full one after
-// waiting for it when the small one lacks a character of TEXT.
-FontChoice face_with_glyphs(const FontChoice& choice, const std::string& text);
 // Frees what the lookup holds (at shut-down).
 void release_font_lookup();
 
@@ -126,19 +120,15 @@ struct TextLook {
     bool edge = false;                // an outline in edge_color
     std::uint32_t color = 0, edge_color = 0;  // 0xRRGGBB
 };
-// The picture of TEXT (UTF-8) drawn by the platform's own text stack: in the
-// browser the canvas, with the device's faces. OFFSET: how far the picture
-// starts left of and above the text; MISSING: how many characters no face
-// could draw. nullptr where the kit draws the text with SDL_ttf itself (the
-// desktops), or when the platform found no memory for it.
-SDL_Surface* platform_text_picture(const TextLook& look, const std::string& text, int* offset, int* missing);
-// The picture of TEXT drawn by the kit with SDL_ttf in the face CHOICE (the
-// game's face of the look): on the desktops the characters that face lacks
-// in the system's faces that have them, each run shaped by HarfBuzz in its
-// own direction and script and the runs in reading order by the
-// bidirectional algorithm (kit/desktop/text_runs.h); in the browser the face
-// alone. OFFSET and MISSING as above.
-SDL_Surface* text_picture(const std::string& text, const FontChoice& choice, const TextLook& look, int* offset,
-                          int* missing);
+// The picture of TEXT (UTF-8) in LOOK. On the desktops the kit's SDL_ttf
+// draws it in the game's face (font_for), and the characters that face
+// lacks in the system's faces that have them, each run shaped by HarfBuzz
+// in its own direction and script and the runs in reading order by the
+// bidirectional algorithm (kit/desktop/text_runs.h); in the browser the
+// browser's own text stack draws it with the device's faces (the canvas).
+// OFFSET: how far the picture starts left of and above the text; MISSING:
+// how many characters no face could draw. nullptr when no face was found
+// for the look, or no memory for the picture.
+SDL_Surface* text_picture(const TextLook& look, const std::string& text, int* offset, int* missing);
 
 }  // namespace kit::sdl

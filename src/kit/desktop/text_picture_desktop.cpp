@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -226,10 +227,16 @@ Piece picture_face_piece(const TextRun& run, const FontChoice& choice, const Tex
 
 }  // namespace
 
-SDL_Surface* text_picture(const std::string& text, const FontChoice& game_face, const TextLook& look, int* offset,
-                          int* missing) {
+SDL_Surface* text_picture(const TextLook& look, const std::string& text, int* offset, int* missing) {
     *offset = 0;
     *missing = 0;
+    const FontChoice& game_face = font_for(look.face, look.bold);
+    if (game_face.file.empty()) {
+        TextState& s = ts();
+        if (!s.warned_no_font) std::fprintf(stderr, "kit: no font found for \"%s\"\n", look.face.c_str());
+        s.warned_no_font = true;
+        return nullptr;
+    }
     std::vector<FontChoice> faces{game_face};
     RunFaces asks;
     asks.game_face_draws = [&](std::uint32_t c) { return game_face_draws(game_face, look.size, c); };

@@ -13,8 +13,7 @@
 //   wait_for_frame, yield_between_frames, window_is_the_picture,
 //   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Windows)
-//   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
-//   platform_text_picture kit/desktop/text_desktop.cpp (the kit's SDL_ttf draws)
+//   text_picture          kit/desktop/text_picture_desktop.cpp (SDL_ttf runs)
 //   native_path, open_new_file, path_separators
 //                         kit/posix/files_posix.cpp
 //   wave_out_*            kit/posix/wave_out_posix.cpp

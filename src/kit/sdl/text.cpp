@@ -1,8 +1,8 @@
-// Text with the default font: faces found by the platform's font lookup
-// (kit/platform.h) with Japanese preferred, rasterised by SDL_ttf with an
-// outline in the edge colour (the platform's text_picture: on the desktops
-// with the system's faces for the characters those lack), and kept in a
-// cache so unchanged text costs no rasterising.
+// Text with the default font: drawn by the platform's text_picture with an
+// outline in the edge colour (the desktops: SDL_ttf with the game's face,
+// found by the platform's font lookup with Japanese preferred, and the
+// system's faces for the characters it lacks; the browser: its own text
+// stack), and kept in a cache so unchanged text costs no rasterising.
 //
 // Sizes: the font size is the em height in pixels (a full-width character is
 // `size` pixels wide), which is what the game's layout of its texts assumes.
@@ -177,17 +177,7 @@ void draw_text(int x, int y, const char* text, std::uint32_t color, std::uint32_
         look.face = s.face, look.size = s.size, look.bold = bold, look.edge = edge;
         look.color = color, look.edge_color = edge_color;
         int offset = 0, missing = 0;
-        SDL_Surface* surface = platform_text_picture(look, text, &offset, &missing);
-        if (!surface) {
-            FontChoice choice = font_for(s.face, bold);
-            if (choice.file.empty()) {
-                if (!s.warned_no_font) std::fprintf(stderr, "kit: no font found for \"%s\"\n", s.face.c_str());
-                s.warned_no_font = true;
-                return;
-            }
-            choice = face_with_glyphs(choice, text);
-            surface = text_picture(text, choice, look, &offset, &missing);
-        }
+        SDL_Surface* surface = text_picture(look, text, &offset, &missing);
         if (!surface) return;
         ++s.rasterised;
         s.missing_glyphs += missing;

@@ -8,8 +8,6 @@ namespace kit::sdl {
 
 FontChoice find_font(const std::string&, bool) { return FontChoice{}; }
 
-FontChoice face_with_glyphs(const FontChoice& choice, const std::string&) { return choice; }
-
 void release_font_lookup() {}
 
 }  // namespace kit::sdl

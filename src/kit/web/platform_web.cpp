@@ -8,9 +8,9 @@
 //                         desktop_web.cpp (the page's dialogs, a new tab)
 //   set_crash_removal, set_memory_failure_handler
 //                         crash_removal_web.cpp (a want of memory)
-//   find_font, face_with_glyphs, release_font_lookup
+//   find_font, release_font_lookup
 //                         font_lookup_web.cpp (none: the browser draws every text)
-//   platform_text_picture text_web.cpp (the browser's text stack)
+//   text_picture          text_web.cpp (the browser's text stack)
 //   picture_on_its_way, wait_for_picture
 //                         late_pictures_web.cpp (the pictures the page brings)
 //   open_named_renderer, open_accelerated, main_window

@@ -42,7 +42,7 @@ void wait_for_faces(int kind) {
 
 namespace kit::sdl {
 
-SDL_Surface* platform_text_picture(const TextLook& look, const std::string& text, int* offset, int* missing) {
+SDL_Surface* text_picture(const TextLook& look, const std::string& text, int* offset, int* missing) {
     int kind = serif_like(look.face) ? 1 : 0;
     wait_for_faces(kind);
     int made[4] = {0, 0, 0, 0};

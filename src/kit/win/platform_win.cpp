@@ -15,8 +15,7 @@
 //   wait_for_frame, yield_between_frames, window_is_the_picture,
 //   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Linux)
-//   face_with_glyphs      kit/desktop/font_lookup_desktop.cpp
-//   platform_text_picture kit/desktop/text_desktop.cpp (the kit's SDL_ttf draws)
+//   text_picture          kit/desktop/text_picture_desktop.cpp (SDL_ttf runs)
 #include "kit/kit.h"
 #include "kit/sdl/renderer.h"
 #include "kit/sdl/window.h"

@@ -129,11 +129,13 @@ CycleRun run_real_kit(const CycleSetup& setup, const fs::path& root, const std::
     fs::create_directory_symlink(data / "Resorce", run.folder / "Resorce");
     link_into(run.folder, data / "ピチューン効果音.wav");
     if (kit.windows) {
-        // As the zip has it: the game, LAME's DLL and the fonts beside it.
+        // As the zip has it: the game, LAME's and FriBidi's DLLs and the
+        // fonts beside it.
         // The dialog's answer is the song's name in the game's folder.
         const fs::path game = kit.command.back();
         link_into(run.folder, game);
         link_into(run.folder, game.parent_path() / "libmp3lame-0.dll");
+        link_into(run.folder, game.parent_path() / "libfribidi-0.dll");
         fs::create_directory(run.folder / "fonts");
         link_into(run.folder / "fonts", "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
         link_into(run.folder / "fonts", "/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf");

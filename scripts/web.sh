@@ -73,9 +73,9 @@ cmake --build "$build" >&2
 # ---- the folder a static host serves
 rm -rf "$stage"
 mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses" "$stage/icons"
-cp "$repo/packaging/web/README.txt" "$stage/"
+cp "$repo/src/kit/web/page/README.txt" "$stage/"
 for script in game_start touch_controls wake_lock page_files; do
-  cp "$repo/packaging/web/$script.js" "$stage/"
+  cp "$repo/src/kit/web/page/$script.js" "$stage/"
 done
 cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
 # The game's WebAssembly packed too: the page unpacks it as it compiles
@@ -103,7 +103,7 @@ for px in 192 512; do
 done
 "${middle[@]}" -resize 340x340 -background '#14103d' -gravity center -extent 512x512 -strip \
   "png:$stage/icons/sonabel-maskable-512.png"
-cp "$repo/packaging/web/manifest.webmanifest" "$stage/"
+cp "$repo/src/kit/web/page/manifest.webmanifest" "$stage/"
 cp /usr/share/doc/fonts-ipaexfont-gothic/copyright "$stage/licenses/IPA_Font_License.txt"
 # The licenses of the libraries inside the game (SDL2, SDL_image with stb,
 # SDL_ttf, SDL_mixer with dr_libs, freetype, LAME), as Debian's copyright
@@ -130,12 +130,12 @@ cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
 # page's own files; the faces, which only a device without Japanese faces
 # fetches and the offline copy then keeps, the plain game, for browsers
 # that cannot unpack, and the demo songs stay online only)
-cp "$repo/packaging/web/index.html" "$stage/index.html"
+cp "$repo/src/kit/web/page/index.html" "$stage/index.html"
 mark=$(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
 sed -i "s/@BUILD@/$mark/g" "$stage/index.html"
 kept=$(cd "$stage" && find . -type f ! -path './songs/*' ! -path './fonts/*' ! -name sonabel.wasm -printf '%P\n' | LC_ALL=C sort \
   | sed 's/.*/"&"/' | paste -sd, -)
-sed -e "s/@BUILD@/$mark/" -e "s|/\* @FILES@ \*/|$kept|" "$repo/packaging/web/service_worker.js" \
+sed -e "s/@BUILD@/$mark/" -e "s|/\* @FILES@ \*/|$kept|" "$repo/src/kit/web/page/service_worker.js" \
   >"$stage/service_worker.js"
 grep -q "sonabel.js?v=$mark" "$stage/index.html" || fail "index.html does not ask for the game with the build's mark"
 

@@ -2,6 +2,7 @@
 // game offers the browser's file chooser, the demo song and cancel, and a
 // chosen file is copied into the virtual file system, where the game reads
 // it as a desktop path (desktop_web.cpp asks here every frame).
+// Relies on emscripten's own: err (the game's error print)
 (function () {
   'use strict';
   var chooser = { state: 'idle', path: '', input: null, serial: 0 };

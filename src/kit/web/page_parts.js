@@ -15,6 +15,7 @@
 // game asks for a file), #sonabel-share (a <dialog>: the share page offered
 // where the browser would not open it), #sonabel-ended; the chooser is an
 // <input type=file> of class sonabel-unseen.
+// Relies on emscripten's own: err (the game's error print)
 
 // The services the game calls, each added by its file.
 var sonabelDesktop = {};

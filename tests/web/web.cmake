@@ -67,6 +67,7 @@ set(SONABEL_WEB_RUNS
   "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"
   "touch_portrait|touch_phone.js|portrait|$<TARGET_FILE:share_page_of>"
   "safari_keys|safari_keys.js"
+  "dialog_keys|dialog_keys.js"
   "failed_load|failed_load.js"
   "throttled_play|throttled_play.js"
   "hidden_page|hidden_page.js"

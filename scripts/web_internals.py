@@ -17,6 +17,7 @@ without naming it, or names one it does not use, fails the check too, so
 the lines stay true.
 
     python3 scripts/web_internals.py GAME_JS PAGE_SCRIPTS_LIST
+    python3 scripts/web_internals.py --known GAME_JS   (every name it knows)
 
 GAME_JS is the linked game (sonabel.js); prints each breach and exits 1
 when there is one.
@@ -25,18 +26,58 @@ import os
 import re
 import sys
 
+def member(owner, name):
+    """NAME defined inside the object literal OWNER (var OWNER = {...}): a
+    function, an arrow or a method. Read as (owner, the definition's
+    pattern), looked for inside that object alone."""
+    return (owner, rf"(?<![\w$.]){name}\s*(?::\s*(?:function\b|\(?[\w$,\s={{}}]*\)?\s*=>)|\([^()]*\)\s*\{{)")
+
+
+def object_text(built, owner):
+    """The text of the object literal OWNER in the linked game, its braces
+    matched (braces inside strings skipped); empty when there is none."""
+    start = re.search(rf"\bvar\s+{owner}\s*=\s*\{{", built)
+    if not start:
+        return ""
+    depth, i, quote = 0, start.end() - 1, None
+    while i < len(built):
+        c = built[i]
+        if quote:
+            if c == "\\":
+                i += 1
+            elif c == quote:
+                quote = None
+        elif c in "\"'`":
+            quote = c
+        elif c == "{":
+            depth += 1
+        elif c == "}":
+            depth -= 1
+            if depth == 0:
+                return built[start.end():i]
+        i += 1
+    return built[start.end():]
+
+
+def defined(shape, built):
+    if isinstance(shape, tuple):
+        owner, pattern = shape
+        return re.search(pattern, object_text(built, owner)) is not None
+    return re.search(shape, built, re.S) is not None
+
+
 # name -> (how its definition reads in the linked game, how a script uses it)
 INTERNALS = {
     # the file system's growth of a file (file_storage.js)
     "MEMFS.expandFileStorage": (
-        r"\bvar\s+MEMFS\s*=\s*\{.*?\bexpandFileStorage\s*(?::\s*function\b|\([^()]*\)\s*\{)",
+        member("MEMFS", "expandFileStorage"),
         r"\bMEMFS\.expandFileStorage\b"),
     # how a wait of the game is resumed from a promise (game_end.js)
     "Asyncify.handleAsync": (
-        r"\bvar\s+Asyncify\s*=\s*\{.*?\bhandleAsync\s*(?::\s*function\b|\([^()]*\)\s*\{)",
+        member("Asyncify", "handleAsync"),
         r"\bAsyncify\.handleAsync\b"),
     "Asyncify.handleSleep": (
-        r"\bvar\s+Asyncify\s*=\s*\{.*?\bhandleSleep\s*(?::\s*function\b|\([^()]*\)\s*\{)",
+        member("Asyncify", "handleSleep"),
         r"\bAsyncify\.handleSleep\b"),
     # the game's end, thrown as an error of this name (game_end.js)
     "ExitStatus": (
@@ -54,6 +95,18 @@ INTERNALS = {
     "HEAPU32": (
         r"\bHEAPU32\s*=\s*new\s+Uint32Array\b",
         r"\bHEAPU32\b"),
+    # the file system's nodes and paths (the tab's song files)
+    "MEMFS.createNode": (member("MEMFS", "createNode"), r"\bMEMFS\.createNode\b"),
+    "MEMFS.ops_table": (
+        r"\bMEMFS\.ops_table\s*=\s*\{\s*dir\s*:\s*\{\s*node\s*:.*?\bfile\s*:\s*\{\s*node\s*:",
+        r"\bMEMFS\.ops_table\b"),
+    "FS.lookupNode": (member("FS", "lookupNode"), r"\bFS\.lookupNode\b"),
+    "FS.lookupPath": (member("FS", "lookupPath"), r"\bFS\.lookupPath\b"),
+    "FS.getPath": (member("FS", "getPath"), r"\bFS\.getPath\b"),
+    "FS.isFile": (member("FS", "isFile"), r"\bFS\.isFile\b"),
+    "FS.ErrnoError": (
+        r"\bFS\.ErrnoError\s*=\s*(?:function|class)\b|\bclass\s+ErrnoError\b",
+        r"\bFS\.ErrnoError\b"),
     # SDL's audio context, kept on Module['SDL2'] by SDL's own script
     "Module['SDL2'].audioContext": (
         r"\bSDL2\s*=\s*Module\[[\"']SDL2[\"']\].*?\bSDL2\.audioContext\s*=\s*new\b",
@@ -99,6 +152,14 @@ def main():
     if len(sys.argv) != 3:
         print(__doc__.strip().splitlines()[-4], file=sys.stderr)
         return 2
+    if sys.argv[1] == "--known":
+        # every name the check knows, looked for in GAME_JS (its own test)
+        with open(sys.argv[2], encoding="utf-8") as f:
+            built = f.read()
+        gone = [n for n, (shape, _) in INTERNALS.items() if not defined(shape, built)]
+        for name in gone:
+            print(f"web_internals: this emscripten's game has no {name}", file=sys.stderr)
+        return 1 if gone else 0
     game, listing = sys.argv[1], sys.argv[2]
     with open(listing, encoding="utf-8") as f:
         scripts = [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
@@ -106,7 +167,7 @@ def main():
     with open(game, encoding="utf-8") as f:
         built = f.read()
     for name, users in sorted(wanted.items()):
-        if not re.search(INTERNALS[name][0], built, re.S):
+        if not defined(INTERNALS[name][0], built):
             breaches.append(f"this emscripten's game has no {name}, which {', '.join(users)} relies on")
     for b in breaches:
         print(f"web_internals: {b}", file=sys.stderr)

@@ -35,6 +35,28 @@ s/HEAPU32=new Uint32Array/HEAPW32=new Uint32Array/|HEAPU32
 s/SDL2.audioContext=new/SDL2.context=new/g|Module['SDL2'].audioContext
 CASES
 
+# Every name the check knows, named by a script now or not (the tab's file
+# system's own): found in this emscripten's game, and missed once gone.
+python3 "$check" --known "$game" 2>"$work/said" || fail "the check misses names in the game as built: $(cat "$work/said")"
+while IFS='|' read -r change name; do
+  sed "$change" "$game" >"$work/game.js"
+  cmp -s "$game" "$work/game.js" && fail "'$change' changes nothing in the game: the case tests nothing"
+  if python3 "$check" --known "$work/game.js" 2>"$work/said"; then
+    fail "the check passed a game where $name is gone ($change)"
+  fi
+  [ "$(cat "$work/said")" = "web_internals: this emscripten's game has no $name" ] \
+    || fail "the check did not name $name alone ($change): $(cat "$work/said")"
+done <<'CASES'
+s/},createNode:function(parent,name,mode,dev){if(FS.isBlkdev/},makeNode:function(parent,name,mode,dev){if(FS.isBlkdev/|MEMFS.createNode
+s/MEMFS.ops_table={dir:{node:/MEMFS.opsTable={dir:{node:/|MEMFS.ops_table
+s/\blookupNode:/findNode:/|FS.lookupNode
+s/\blookupPath:/resolvePath:/|FS.lookupPath
+s/\bgetPath:/pathOf:/|FS.getPath
+s/\bisFile:/isPlainFile:/|FS.isFile
+s/FS.ErrnoError=function ErrnoError/FS.FsError=function FsError/|FS.ErrnoError
+s/expandFileStorage:function/growFileStorage:function/|MEMFS.expandFileStorage
+CASES
+
 # A script that patches a name without saying so in its head.
 cp -r "$src/src/kit/web" "$work/web"
 sed -i "/^\/\/ Relies on emscripten's own:/d" "$work/web/file_storage.js"

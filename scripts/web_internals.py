@@ -100,6 +100,7 @@ INTERNALS = {
     "MEMFS.ops_table": (
         r"\bMEMFS\.ops_table\s*=\s*\{\s*dir\s*:\s*\{\s*node\s*:.*?\bfile\s*:\s*\{\s*node\s*:",
         r"\bMEMFS\.ops_table\b"),
+    "FS.createNode": (member("FS", "createNode"), r"\bFS\.createNode\b"),
     "FS.lookupNode": (member("FS", "lookupNode"), r"\bFS\.lookupNode\b"),
     "FS.lookupPath": (member("FS", "lookupPath"), r"\bFS\.lookupPath\b"),
     "FS.getPath": (member("FS", "getPath"), r"\bFS\.getPath\b"),

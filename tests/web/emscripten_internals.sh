@@ -48,6 +48,7 @@ while IFS='|' read -r change name; do
     || fail "the check did not name $name alone ($change): $(cat "$work/said")"
 done <<'CASES'
 s/},createNode:function(parent,name,mode,dev){if(FS.isBlkdev/},makeNode:function(parent,name,mode,dev){if(FS.isBlkdev/|MEMFS.createNode
+s/createNode:(parent,name,mode,rdev)=>/makeNode:(parent,name,mode,rdev)=>/|FS.createNode
 s/MEMFS.ops_table={dir:{node:/MEMFS.opsTable={dir:{node:/|MEMFS.ops_table
 s/\blookupNode:/findNode:/|FS.lookupNode
 s/\blookupPath:/resolvePath:/|FS.lookupPath

@@ -68,11 +68,14 @@ set(web_link_options
   # SDL's sound resumes the tab's audio context at the player's first key
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json"
   -sMINIFY_HTML=0)
-# The browser's side of the desktop services (page_parts.js first: what the
-# others share), the sound's start, the fonts' download, and the tab's big
-# files growing in place, and a hidden page holding the sound with the game.
-set(SONABEL_WEB_PRE_JS page_parts.js file_sheet.js message_dialog.js share_tab.js game_end.js
-  sound_resume.js late_pictures.js font_files.js text_canvas.js file_storage.js hidden_page.js canvas_scaling.js full_screen.js)
+# The game's side of the browser's kit, built into the game's script ahead
+# of its own code in the order of the page's one list of scripts
+# (src/kit/web/page_scripts.txt; the lines in page/ are the page's own,
+# which scripts/web.sh puts beside index.html).
+set(SONABEL_WEB_SCRIPTS "${CMAKE_SOURCE_DIR}/src/kit/web/page_scripts.txt")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${SONABEL_WEB_SCRIPTS}")
+file(STRINGS "${SONABEL_WEB_SCRIPTS}" SONABEL_WEB_PRE_JS REGEX "^[^#]")
+list(FILTER SONABEL_WEB_PRE_JS EXCLUDE REGEX "^page/")
 list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
 foreach(script ${SONABEL_WEB_PRE_JS})
   list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")
@@ -107,7 +110,10 @@ target_link_options(sonabel PRIVATE --profiling-funcs
   "-sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-onlylist@@${SONABEL_WAITS_LIST}")
 add_custom_command(TARGET sonabel POST_BUILD
   COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_waits.py" check "${SONABEL_RUN_DIR}/sonabel.wasm" "${SONABEL_WAITS_LIST}"
+  # emscripten's own names that the page's scripts replace or read are in
+  # this emscripten's game: an upgrade that moved one fails here, naming it
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web_internals.py" "${SONABEL_RUN_DIR}/sonabel.js" "${SONABEL_WEB_SCRIPTS}"
   VERBATIM)
 set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS "${SONABEL_WAITS_LIST}")
-set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS ${SONABEL_WEB_PRE_JS}
+set_property(TARGET sonabel APPEND PROPERTY LINK_DEPENDS ${SONABEL_WEB_PRE_JS} "${CMAKE_SOURCE_DIR}/scripts/web_internals.py"
   "${CMAKE_SOURCE_DIR}/src/kit/web/library_functions.json" "${SONABEL_DATA_DIR}/Resorce/TOP.png")

@@ -22,6 +22,8 @@ name=sonabel-1.3-web
 build=${SONABEL_WEB_BUILD:-$repo/build/web}
 dist=${SONABEL_DIST_DIR:-$repo/dist}
 stage=$dist/$name
+# the page's files: the browser's kit and, in page/, the page's own
+web=$repo/src/kit/web
 
 say() { echo "web: $*" >&2; }
 fail() { say "$*"; exit 1; }
@@ -73,9 +75,15 @@ cmake --build "$build" >&2
 # ---- the folder a static host serves
 rm -rf "$stage"
 mkdir -p "$stage/songs" "$stage/fonts" "$stage/licenses" "$stage/icons"
-cp "$repo/packaging/web/README.txt" "$stage/"
-for script in game_start touch_controls wake_lock page_files; do
-  cp "$repo/packaging/web/$script.js" "$stage/"
+cp "$web/page/README.txt" "$stage/"
+# The page's own scripts, from the page's one list of scripts (those in
+# page/; the others are built into the game).
+page_scripts=$(awk '$1 ~ /^page\// && NF == 1 { sub(/^page\//, "", $1); print $1 }' "$web/page_scripts.txt")
+worker=$(awk '$1 ~ /^page\// && $2 == "worker" { sub(/^page\//, "", $1); print $1 }' "$web/page_scripts.txt")
+[ -n "$page_scripts" ] || fail "$web/page_scripts.txt lists none of the page's own scripts"
+[ "$(echo "$worker" | wc -w)" = 1 ] || fail "$web/page_scripts.txt marks no one service worker"
+for script in $page_scripts; do
+  cp "$web/page/$script" "$stage/"
 done
 cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
 # The game's WebAssembly packed too: the page unpacks it as it compiles
@@ -103,7 +111,7 @@ for px in 192 512; do
 done
 "${middle[@]}" -resize 340x340 -background '#14103d' -gravity center -extent 512x512 -strip \
   "png:$stage/icons/sonabel-maskable-512.png"
-cp "$repo/packaging/web/manifest.webmanifest" "$stage/"
+cp "$web/page/manifest.webmanifest" "$stage/"
 cp /usr/share/doc/fonts-ipaexfont-gothic/copyright "$stage/licenses/IPA_Font_License.txt"
 # The licenses of the libraries inside the game (SDL2, SDL_image with stb,
 # SDL_ttf, SDL_mixer with dr_libs, freetype, LAME), as Debian's copyright
@@ -130,14 +138,22 @@ cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
 # page's own files; the faces, which only a device without Japanese faces
 # fetches and the offline copy then keeps, the plain game, for browsers
 # that cannot unpack, and the demo songs stay online only)
-cp "$repo/packaging/web/index.html" "$stage/index.html"
+for script in $page_scripts; do
+  echo "<script src=\"$script?v=@BUILD@\"></script>"
+done >"$stage/index.scripts"
+grep -q '^<!-- @SCRIPTS@ -->$' "$web/page/index.html" || fail "index.html has no line for its scripts (@SCRIPTS@)"
+sed -e "/^<!-- @SCRIPTS@ -->\$/{r $stage/index.scripts" -e 'd}' "$web/page/index.html" >"$stage/index.html"
+rm "$stage/index.scripts"
 mark=$(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
 sed -i "s/@BUILD@/$mark/g" "$stage/index.html"
 kept=$(cd "$stage" && find . -type f ! -path './songs/*' ! -path './fonts/*' ! -name sonabel.wasm -printf '%P\n' | LC_ALL=C sort \
   | sed 's/.*/"&"/' | paste -sd, -)
-sed -e "s/@BUILD@/$mark/" -e "s|/\* @FILES@ \*/|$kept|" "$repo/packaging/web/service_worker.js" \
-  >"$stage/service_worker.js"
-grep -q "sonabel.js?v=$mark" "$stage/index.html" || fail "index.html does not ask for the game with the build's mark"
+sed -e "s/@BUILD@/$mark/" -e "s|/\* @FILES@ \*/|$kept|" "$web/page/$worker" \
+  >"$stage/$worker"
+for script in $page_scripts; do
+  grep -q "src=\"$script?v=$mark\"" "$stage/index.html" || fail "index.html does not ask for $script with the build's mark"
+  case ",$kept," in *",\"$script\","*) ;; *) fail "the offline copy does not keep $script" ;; esac
+done
 
 # ---- the zip, its entries in a fixed order with one time stamp
 zip=$dist/$name.zip

@@ -13,7 +13,10 @@ folders. Inside the kit the same holds one level down: the shared rules
 (kit/common, with kit.h and platform.h) at the bottom, the two backends
 (kit/headless, and kit/sdl with its input/) on them, the shared platform
 code (kit/posix, kit/desktop) above, and the platforms (kit/linux,
-kit/win, kit/web) on top. Every build makes the game's library through sonabel_game_library
+kit/win, kit/web) on top. The page's files (its scripts, index.html, the
+service worker, the manifest) all live in kit/web, and every script there is
+on the page's one list (kit/web/page_scripts.txt), which names no missing
+file. Every build makes the game's library through sonabel_game_library
 (cmake/sources.cmake), which gives it the game's own arithmetic, and none
 picks the game's rooms by itself. Prints every breach and exits 1 when
 there is one.
@@ -86,6 +89,46 @@ def build_breaches(root):
     return breaches
 
 
+PAGE = "kit/web"
+PAGE_LIST = "kit/web/page_scripts.txt"
+PAGE_FILES = (".js", ".html", ".webmanifest")
+
+
+def page_breaches(src):
+    """The page in one place: its files in kit/web only (none in src's other
+    rooms, none left in packaging/), its scripts all on its one list."""
+    breaches = []
+    scripts = set()
+    for root, _, files in os.walk(src):
+        for name in files:
+            path = os.path.relpath(os.path.join(root, name), src).replace(os.sep, "/")
+            if not name.endswith(PAGE_FILES):
+                continue
+            if not path.startswith(PAGE + "/"):
+                breaches.append(f"{path} is a file of the page outside {PAGE}")
+            elif name.endswith(".js"):
+                scripts.add(path[len(PAGE) + 1:])
+    packaging = os.path.join(src, "..", "packaging")
+    for root, _, files in os.walk(packaging):
+        for name in files:
+            if name.endswith(PAGE_FILES):
+                path = os.path.relpath(os.path.join(root, name), os.path.join(src, "..")).replace(os.sep, "/")
+                breaches.append(f"{path} is a file of the page outside src/{PAGE}")
+    listing = os.path.join(src, PAGE_LIST)
+    if not os.path.exists(listing):
+        return breaches + ([f"src/{PAGE_LIST} is missing"] if scripts else [])
+    with open(listing, encoding="utf-8") as f:
+        listed = [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+    for script in listed:
+        if script not in scripts:
+            breaches.append(f"src/{PAGE_LIST} lists {script}, which is not in src/{PAGE}")
+        if listed.count(script) > 1:
+            breaches.append(f"src/{PAGE_LIST} lists {script} twice")
+    for script in sorted(scripts - set(listed)):
+        breaches.append(f"src/{PAGE}/{script} is on no list: add it to src/{PAGE_LIST}")
+    return sorted(set(breaches))
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     edges = {}       # unit -> set of units it includes
@@ -145,6 +188,7 @@ def main():
             walk(unit)
 
     breaches += build_breaches(os.path.join(src, ".."))
+    breaches += page_breaches(src)
     for b in breaches:
         print(b)
     if breaches:

@@ -117,8 +117,8 @@ w.run(async () => {
   const site = path.join(w.ARTIFACTS, 'site');
   const away = path.join(w.ARTIFACTS, 'site-away');
   fs.cpSync(process.env.WEB_PAGE, site, { recursive: true });
-  const oldMark = (/sonabel\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(site, 'index.html'), 'utf8')) || [])[1];
-  if (!oldMark) w.fail('index.html asks for sonabel.js without a build mark');
+  const oldMark = (/\.js\?v=([0-9a-f]+)/.exec(fs.readFileSync(path.join(site, 'index.html'), 'utf8')) || [])[1];
+  if (!oldMark) w.fail('index.html asks for its scripts without a build mark');
   const newMark = `${oldMark.slice(0, -4)}beef`;
 
   const { url } = await w.serve(site);

@@ -27,6 +27,15 @@ set_tests_properties(web_page PROPERTIES
 include("${CMAKE_SOURCE_DIR}/tests/schedule.cmake")
 sonabel_test_builds(1000 web_page)
 
+# The check of emscripten's own names that the page leans on, on the game
+# web_page built: each name gone fails it, naming that name.
+add_test(NAME web_emscripten_internals
+  COMMAND bash "${SONABEL_WEB_DIR}/emscripten_internals.sh" "${CMAKE_BINARY_DIR}/web-game/run/sonabel.js" "${CMAKE_SOURCE_DIR}")
+set_tests_properties(web_emscripten_internals PROPERTIES
+  FIXTURES_REQUIRED web_page
+  TIMEOUT 120
+  LABELS web)
+
 add_test(NAME web_puppeteer
   COMMAND bash -c "mkdir -p \"$1\" && cp \"$2/package.json\" \"$2/package-lock.json\" \"$1/\" && cd \"$1\" && npm ci --no-audit --no-fund --ignore-scripts"
     _ "${SONABEL_WEB_NODE}" "${SONABEL_WEB_DIR}")
@@ -58,6 +67,7 @@ set(SONABEL_WEB_RUNS
   "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"
   "touch_portrait|touch_phone.js|portrait|$<TARGET_FILE:share_page_of>"
   "safari_keys|safari_keys.js"
+  "dialog_keys|dialog_keys.js"
   "failed_load|failed_load.js"
   "throttled_play|throttled_play.js"
   "hidden_page|hidden_page.js"

@@ -2,10 +2,43 @@
 // game offers the browser's file chooser, the demo song and cancel, and a
 // chosen file is copied into the virtual file system, where the game reads
 // it as a desktop path (desktop_web.cpp asks here every frame).
+// Relies on emscripten's own: err (the game's error print)
+//
+// The chooser's states (chooser.state), what the game is answered in each
+// (chooserAnswer: 0 wait, 1 a file, -1 none) and what the player's keys,
+// clicks and touches do there. The keyboard's keys come as the browser's own
+// events, a controller's from the game by the same names (sheetKey); a
+// click or a tap presses the button under it.
+//
+//   state      sheet  answer  Return / Space, click, tap      arrows      Escape
+//   idle       -      -1      the game's                      the game's  the game's
+//   sheet      up     0       on "choose a music file": the   the focus   -> cancelled
+//                             browser's chooser (-> open; a   round the
+//                             controller's press only says    buttons
+//                             how); "demo song" -> reading;
+//                             "cancel" -> cancelled
+//   open       up     0       as on the sheet (a browser may close its chooser without a word);
+//                             the chooser's file -> reading, its cancel or no file -> cancelled
+//   reading    -      0       the game's; the file stored -> chosen, not readable -> cancelled
+//   chosen     -      1       the game's; the game takes chosenPath and closes the chooser (-> idle)
+//   cancelled  -      -1      the game's; the game closes the chooser (-> idle)
+//
+// A new request (openChooser) goes to sheet from any state, and closing
+// (closeChooser) to idle; a file or a demo song still on its way from an
+// older request is dropped (chooser.serial).
 (function () {
   'use strict';
   var chooser = { state: 'idle', path: '', input: null, serial: 0 };
-  var sheet = { dialog: null, onKey: null };
+  var sheet = { dialog: null, releaseKeys: null };
+  // state -> the sheet is up and answers, what the game is answered
+  var STATES = {
+    idle: { sheet: false, answer: -1 },
+    sheet: { sheet: true, answer: 0 },
+    open: { sheet: true, answer: 0 },
+    reading: { sheet: false, answer: 0 },
+    chosen: { sheet: false, answer: 1 },
+    cancelled: { sheet: false, answer: -1 }
+  };
   var MUSIC_FOLDER = '/music';
   var DEMO_SONG = 'songs/demo_song.mp3';
   // What a key does on the sheet, by the browser's names of the keys: the
@@ -47,11 +80,8 @@
   }
 
   function closeSheet() {
-    if (sheet.onKey) {
-      window.removeEventListener('keydown', sheet.onKey, true);
-      window.removeEventListener('keyup', sheet.onKey, true);
-    }
-    sheet.onKey = null;
+    if (sheet.releaseKeys) sheet.releaseKeys();
+    sheet.releaseKeys = null;
     var dialog = sheet.dialog;
     sheet.dialog = null;
     if (dialog && dialog.open) dialog.close();
@@ -60,7 +90,7 @@
 
   // The sheet's buttons answer while the browser's chooser is up too: a
   // browser may close its chooser without a word.
-  function sheetAnswers() { return chooser.state === 'sheet' || chooser.state === 'open'; }
+  function sheetAnswers() { return STATES[chooser.state].sheet; }
 
   function cancelSheet() {
     if (!sheetAnswers()) return;
@@ -114,27 +144,17 @@
     buttons[((at < 0 ? 0 : at) + step) % buttons.length].focus();
   }
 
-  // The sheet's keys are not the game's: caught before the game's own
-  // handling (which would also cancel the browser's default action, the
-  // focused button's click). Return and Space click the focused button as
-  // the browser's own action.
-  function onSheetKey(e) {
-    if (e.key === 'F11') return;
-    if (e.type === 'keyup') {
-      // Space clicks a button on its release; other releases stay the
-      // game's, so no key it saw pressed stays held.
-      if (e.key === ' ') e.stopImmediatePropagation();
-      return;
-    }
-    e.stopImmediatePropagation();
-    var what = SHEET_KEYS[e.key];
-    if (what === 'previous' || what === 'next') {
-      e.preventDefault();
-      moveFocus(what);
-    } else if (what === 'cancel') {
-      e.preventDefault();
-      cancelSheet();
-    }
+  // The sheet's keys on the keyboard (sonabelPage.captureKeys): the arrows
+  // move round the buttons and Escape cancels; Return and Space click the
+  // focused button as the browser's own action.
+  function keyboardKeys() {
+    var keys = {};
+    Object.keys(SHEET_KEYS).forEach(function (key) {
+      var what = SHEET_KEYS[key];
+      if (what === 'previous' || what === 'next') keys[key] = function () { moveFocus(what); };
+      else if (what === 'cancel') keys[key] = cancelSheet;
+    });
+    return keys;
   }
 
   function sheetCaption() {
@@ -167,9 +187,7 @@
       e.preventDefault();
       cancelSheet();
     });
-    sheet.onKey = onSheetKey;
-    window.addEventListener('keydown', sheet.onKey, true);
-    window.addEventListener('keyup', sheet.onKey, true);
+    sheet.releaseKeys = sonabelPage.captureKeys(keyboardKeys());
     sheet.dialog = dialog;
     sonabelPage.showModal(dialog);
     choose.focus();
@@ -247,11 +265,7 @@
 
   // 0 while the chooser is open or the file is being read, 1 once a file is
   // in the virtual file system (chosenPath), -1 when cancelled.
-  sonabelDesktop.chooserAnswer = function () {
-    if (chooser.state === 'chosen') return 1;
-    if (chooser.state === 'cancelled' || chooser.state === 'idle') return -1;
-    return 0;
-  };
+  sonabelDesktop.chooserAnswer = function () { return STATES[chooser.state].answer; };
   sonabelDesktop.chosenPath = function () { return chooser.path; };
   sonabelDesktop.closeChooser = function () {
     chooser.serial++;

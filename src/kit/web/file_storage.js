@@ -6,6 +6,7 @@
 // file that grows past 1 MB moves once into a resizable buffer, which then
 // grows where it is. Browsers without resizable buffers keep the file
 // system's own way.
+// Relies on emscripten's own: MEMFS.expandFileStorage (the file system's growth of a file)
 (function () {
   'use strict';
   var IN_PLACE_FROM = 1 << 20;

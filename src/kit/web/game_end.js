@@ -2,6 +2,7 @@
 // and offers another game; a game that could not go on (it could not be
 // loaded, or it aborted with its memory gone even for its own end) says
 // why and offers to load it again.
+// Relies on emscripten's own: ExitStatus, Asyncify.handleAsync, Asyncify.handleSleep (the game's end, the waits' resume)
 (function () {
   'use strict';
 

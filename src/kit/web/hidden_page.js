@@ -5,6 +5,7 @@
 // of the play. So the sound's context is suspended while the page is hidden
 // and resumed when it is shown: the music, the title's and the menu's
 // sounds go on from where they stood, with the game.
+// Relies on emscripten's own: Module['SDL2'].audioContext (SDL's sound)
 (function () {
   'use strict';
   var held = false;  // suspended here, not by the browser's autoplay rule

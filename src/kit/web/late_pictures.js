@@ -5,6 +5,7 @@
 // where the game looks for it (sonabelPage.loadAfterStart). A host
 // without the file (404) leaves it out: the game draws nothing in its place,
 // as for a picture it cannot load.
+// Relies on emscripten's own: err (the game's error print)
 var sonabelLatePictures = (function () {
   'use strict';
   var PICTURES = ['Resorce/BGI.png'];

@@ -27,23 +27,15 @@
     ok.value = 'ok';
     messageBody(text, caption, ok).forEach(function (part) { dialog.appendChild(part); });
     message.open = true;
-    var onKey = null;
+    var releaseKeys = null;
     var close = function () {
       if (!message.open) return;
       message.open = false;
-      window.removeEventListener('keydown', onKey, true);
+      releaseKeys();
       if (dialog.open) dialog.close();
     };
-    // Caught before the game's own key handling, so the key that closes
-    // the box is not also a key for the game.
-    onKey = function (e) {
-      if (e.key === 'Enter' || e.key === 'Escape' || e.key === ' ') {
-        e.preventDefault();
-        e.stopImmediatePropagation();
-        close();
-      }
-    };
-    window.addEventListener('keydown', onKey, true);
+    // The key that closes the box is not also a key for the game.
+    releaseKeys = sonabelPage.captureKeys({ Enter: close, Escape: close, ' ': close });
     dialog.addEventListener('close', close, { once: true });
     sonabelPage.showModal(dialog);
     ok.focus();

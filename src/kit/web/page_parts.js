@@ -15,6 +15,7 @@
 // game asks for a file), #sonabel-share (a <dialog>: the share page offered
 // where the browser would not open it), #sonabel-ended; the chooser is an
 // <input type=file> of class sonabel-unseen.
+// Relies on emscripten's own: err (the game's error print)
 
 // The services the game calls, each added by its file.
 var sonabelDesktop = {};
@@ -80,6 +81,49 @@ var sonabelPage = (function () {
     // the page.
     showModal: function (dialog) {
       if (typeof dialog.showModal === 'function') dialog.showModal(); else dialog.setAttribute('open', '');
+    },
+
+    // The keys while a dialog is over the game, the same for every dialog
+    // (the song sheet, the message, the share offer): caught before the
+    // game's own handling, which would also cancel the browser's own
+    // action. KEYS maps the browser's names of keys to what they do on
+    // this dialog; any other key keeps the browser's own action (Return
+    // and Space click the focused button, Tab moves the focus) and never
+    // reaches the game. F11 stays the full-screen key. A key's release
+    // is the dialog's when its press was (Space clicks a button on its
+    // release); a key held from before the dialog does nothing on it, and
+    // its release stays the game's, so that no key the game saw pressed
+    // stays held. Gives the function
+    // that lets the keys go again.
+    captureKeys: function (keys) {
+      var pressed = {};
+      function onKey(e) {
+        if (e.key === 'F11') return;
+        if (e.type === 'keyup') {
+          if (!pressed[e.key]) return;
+          delete pressed[e.key];
+          e.stopImmediatePropagation();
+          return;
+        }
+        e.stopImmediatePropagation();
+        if (e.repeat && !pressed[e.key]) {
+          // a key held from before the dialog answers nothing on it
+          e.preventDefault();
+          return;
+        }
+        pressed[e.key] = true;
+        var action = keys[e.key];
+        if (action) {
+          e.preventDefault();
+          action();
+        }
+      }
+      window.addEventListener('keydown', onKey, true);
+      window.addEventListener('keyup', onKey, true);
+      return function () {
+        window.removeEventListener('keydown', onKey, true);
+        window.removeEventListener('keyup', onKey, true);
+      };
     },
 
     // The game's keys go to the game again.

@@ -7,20 +7,6 @@
   var TAB_READ_MS = 120000;
   function forgetLater(url) { setTimeout(function () { URL.revokeObjectURL(url); }, TAB_READ_MS); }
 
-  // The offer's keys are not the game's (as on the file sheet): Return and
-  // Space click the focused button as the browser's own action, Escape
-  // closes the offer.
-  function offerKeys(dismiss) {
-    return function (e) {
-      if (e.key === 'F11') return;
-      e.stopImmediatePropagation();
-      if (e.type === 'keydown' && e.key === 'Escape') {
-        e.preventDefault();
-        dismiss.click();
-      }
-    };
-  }
-
   // A button over the game whose click (the player's gesture) opens the new
   // tab that the browser refused to open by itself.
   function offerTab(url) {
@@ -31,10 +17,9 @@
     caption.id = 'sonabel-share-caption';
     caption.className = 'caption';
     caption.textContent = 'シェアのページを新しいタブで開きます / The share page opens in a new tab';
-    var onKey = null;
+    var releaseKeys = null;
     var close = function () {
-      window.removeEventListener('keydown', onKey, true);
-      window.removeEventListener('keyup', onKey, true);
+      releaseKeys();
       if (dialog.open) dialog.close();
       sonabelPage.focusGame();
     };
@@ -53,9 +38,9 @@
       e.preventDefault();
       dismiss.click();
     });
-    onKey = offerKeys(dismiss);
-    window.addEventListener('keydown', onKey, true);
-    window.addEventListener('keyup', onKey, true);
+    // The offer's keys are not the game's (sonabelPage.captureKeys): Escape
+    // closes the offer.
+    releaseKeys = sonabelPage.captureKeys({ Escape: function () { dismiss.click(); } });
     sonabelPage.showModal(dialog);
     open.focus();
   }

@@ -2,6 +2,7 @@
 // resumed inside a click, a key or the end of a touch, the events every
 // browser counts as the player's own (Safari on an iPhone does not count
 // the start of a touch or a mouse button going down).
+// Relies on emscripten's own: autoResumeAudioContext, Module['SDL2'].audioContext (SDL's sound and its resumer)
 (function () {
   'use strict';
   var RESUMING_EVENTS = ['click', 'keydown', 'keyup', 'touchend', 'mouseup', 'pointerup'];

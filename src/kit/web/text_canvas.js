@@ -14,6 +14,7 @@
 // box with the character's code inside (Firefox), whose box is then the
 // same for all, or as nothing at all (WebKit where no face of the device
 // has a mark of its own).
+// Relies on emscripten's own: HEAPU32 (the game's memory)
 var sonabelTextCanvas = (function () {
   'use strict';
   var ASCENT = 1802 / 2048;

@@ -28,7 +28,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     const page = await fetch('index.html', { cache: 'reload' });
-    if (!page.ok || !(await page.clone().text()).includes(`sonabel.js${MARK}`)) {
+    if (!page.ok || !(await page.clone().text()).includes(`.js${MARK}"`)) {
       throw new Error('the host\'s index.html is not of this build');
     }
     await cache.addAll(FILES.filter((f) => f !== 'index.html').map((f) => f + MARK));

@@ -73,7 +73,7 @@
       packedAnswer.catch(function () { /* told when the game asks for it */ });
     }
     var game = document.createElement('script');
-    game.src = script.getAttribute('data-game');
+    game.src = 'sonabel.js' + build;
     document.body.appendChild(game);
   }
   var LONGEST_WAIT_MS = 3000;

@@ -78,7 +78,8 @@ set(web_link_options
 # others share), the sound's start, the fonts' download, and the tab's big
 # files growing in place, and a hidden page holding the sound with the game.
 set(SONABEL_WEB_PRE_JS page_parts.js file_sheet.js message_dialog.js share_tab.js game_end.js
-  sound_resume.js late_pictures.js font_files.js file_storage.js hidden_page.js canvas_scaling.js full_screen.js)
+  sound_resume.js late_pictures.js font_files.js file_storage.js hidden_page.js canvas_scaling.js full_screen.js
+  paged_files.js music_element.js)
 list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
 foreach(script ${SONABEL_WEB_PRE_JS})
   list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")

@@ -1,22 +1,22 @@
-// The song's big files stay out of the tab's memory. The player's chosen
-// file is read from the browser's File object in slices, and the
-// temporary WAV of an MP3 is written to the tab's own storage (IndexedDB)
-// a page at a time: of either only a small window of pages is in memory,
-// however long the song.
+// The song's big files do not grow the tab's memory with the song. The
+// player's chosen file is read from the browser's File object in slices,
+// and the temporary WAV of an MP3 is kept a page at a time: at most KEPT
+// pages of these files are in memory, and the written pages beyond them go
+// to the tab's own storage (IndexedDB), however long the song.
 //
 // The game reads and writes these files as plain files, without waiting;
 // the pages move in and out at the game's own waits instead (every frame
 // and every hand-back of the long work, frame_waits.cpp, awaits service()
 // here). The readers go through a file from its start to its end, so the
 // pages just ahead of the last read are fetched before the game asks for
-// them, and the written pages behind the writer go to storage. A wait comes
-// early when a reader nears the end of its window (wantsService).
+// them; the pages that leave memory are those behind the readers and the
+// writer. A wait comes early when a reader nears the end of its window, or
+// memory holds more than it should (wantsService).
 //
 // The files of the game's own folder ("/": the temporary WAV, the share
 // page) and of the chosen file's folder are paged; the game's data, loaded
-// before it starts, and the faces stay as the file system keeps them. A
-// small file never leaves memory. Page 0, with the WAV header that the
-// converter writes last, stays in memory too.
+// before it starts, and the faces stay as the file system keeps them. Page
+// 0, with the WAV header that the converter writes last, stays in memory.
 //
 // Storage that refuses a page (the quota reached, storage turned off)
 // fails the file: its next write, and its size, fail as a disk's would,
@@ -29,15 +29,24 @@ var sonabelFiles = (function () {
   var PAGE = 1 << 20;
   var AHEAD = 8;        // pages read ahead of a reader
   var NEAR = 3;         // a reader this near its window's end asks for a wait
-  var FLUSH_FROM = 2;   // written pages waiting before a writer asks for one
-  var MOST_COMMITTING = 4;  // transactions of a writer on their way to storage
+  // The pages that may stay in memory, windows and all: the WAV of a song
+  // of a usual length (a five-minute one's is 53 MB) is never stored; a
+  // longer song's pages go to storage beyond this, and its memory stays
+  // what a six-minute song's is.
+  var KEPT = 64;
+  var MOST_COMMITTING = 4;
+  var LOAD_MS = 30000;
+  var MOST_LOADING = 3;  // pages on their way in at a time  // transactions of a writer on their way to storage
   var EIO = 29, ENOSPC = 51, EROFS = 69;
   var DB_NAME = 'sonabel-pages', STORE = 'pages';
   var PAGED_FOLDERS = ['/', '/music'];
   var tab = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
   var active = false;
   var nextId = 1;
-  var live = new Set();  // the paged files with pages to move
+  var live = new Set();  // the paged files
+  var spare = [];        // pages' memory to use again
+  var reading = new Set();  // the streams reading pages now
+  var SPARE = 4;
   var busy = null;
   var database = null;
   var statistics = { stored: 0, fetched: 0, misses: 0, waitedMs: 0, services: 0 };
@@ -82,22 +91,57 @@ var sonabelFiles = (function () {
     var store = t.objectStore(STORE);
     indices.forEach(function (i) {
       var page = p.pages.get(i);
-      store.put(page.subarray(0, Math.min(PAGE, p.size - i * PAGE)), [tab, p.id, i]);
+      // As a Blob: read back, it comes into a page's own memory (fetchPage)
+      // rather than as a new copy for the garbage collector.
+      store.put(new Blob([page.subarray(0, Math.min(PAGE, p.size - i * PAGE))]), [tab, p.id, i]);
     });
     statistics.stored += indices.length;
     return { committed: finished(t) };
   }
+  // Page I of the file into memory of the pages' own (see drop): the
+  // browser's File, or the page's Blob in storage, read straight into it
+  // where the Blob's stream lets the reader bring the buffer (Chromium,
+  // Firefox); otherwise a copy of what the browser hands over.
   async function fetchPage(p, i) {
-    var bytes;
+    var start = i * PAGE, length = Math.min(p.size, start + PAGE) - start;
+    var page = newPage();
     if (p.source) {
-      bytes = new Uint8Array(await p.source.slice(i * PAGE, Math.min(p.size, (i + 1) * PAGE)).arrayBuffer());
+      page = await readInto(p.source.slice(start, start + length), page, length);
     } else {
       var db = await openDatabase();
-      bytes = await request(db.transaction(STORE, 'readonly').objectStore(STORE).get([tab, p.id, i]));
-      if (!(bytes instanceof Uint8Array)) throw new Error('page ' + i + ' is not in storage');
+      var stored = await request(db.transaction(STORE, 'readonly').objectStore(STORE).get([tab, p.id, i]));
+      if (!(stored instanceof Blob)) throw new Error('page ' + i + ' is not in storage');
+      page = await readInto(stored, page, length);
     }
     statistics.fetched++;
-    return bytes;
+    return page;
+  }
+  async function readInto(blob, page, length) {
+    var reader = null;
+    try {
+      reader = blob.stream().getReader({ mode: 'byob' });
+    } catch (e) {
+      page.set(new Uint8Array(await blob.arrayBuffer()));
+      return page;
+    }
+    // Each read hands the buffer over and back again. The reader is held
+    // here while it reads: a stream no one holds may be collected with its
+    // read still waiting.
+    var buffer = page.buffer, at = 0;
+    reading.add(reader);
+    try {
+      while (at < length) {
+        var r = await reader.read(new Uint8Array(buffer, at, length - at));
+        if (r.done) break;
+        buffer = r.value.buffer;
+        at += r.value.byteLength;
+      }
+    } finally {
+      reading.delete(reader);
+    }
+    reader.releaseLock();
+    if (at < length) throw new Error('the file ended early');
+    return new Uint8Array(buffer);
   }
   function forgetStored(p) {
     if (!p.stored.size) return;
@@ -136,14 +180,33 @@ var sonabelFiles = (function () {
     if (p.failed) return;
     err('sonabel: the file ' + p.name + ' cannot be kept: ' + why);
     p.failed = String(why);
-    p.pages.forEach(function (page, i) { if (i !== 0) p.pages.delete(i); });
+    p.pages.forEach(function (page, i) { if (i !== 0) drop(p, i); });
     p.dirty.clear();
     p.loading.clear();
     forgetStored(p);
   }
 
+  // A page out of memory at once: its bytes are given back now (a page is
+  // no one else's), not when the garbage collector comes by; it would let
+  // a long song's passed pages pile up meanwhile.
+  // A page's memory is used again for the next one: a new megabyte for
+  // every page written or read, let go again, leaves the tab holding more
+  // and more of them until the garbage collector comes by.
+  function drop(p, i) {
+    var page = p.pages.get(i);
+    p.pages.delete(i);
+    if (!page) return;
+    if (page.byteLength === PAGE && page.buffer.byteLength === PAGE && spare.length < SPARE) spare.push(page);
+  }
+  function newPage() {
+    var page = spare.pop();
+    if (!page) return new Uint8Array(PAGE);
+    page.fill(0);
+    return page;
+  }
+
   function truncate(p, size) {
-    p.pages.forEach(function (page, i) { if (i * PAGE >= size) p.pages.delete(i); });
+    p.pages.forEach(function (page, i) { if (i * PAGE >= size) drop(p, i); });
     p.dirty.forEach(function (i) { if (i * PAGE >= size) p.dirty.delete(i); });
     if (size === 0) forgetStored(p);
     p.size = size;
@@ -224,7 +287,7 @@ var sonabelFiles = (function () {
             // Only page 0 is written again once it has been passed: a page
             // gone to storage is not written anew.
             if (p.stored.has(i)) throw errno(EIO);
-            page = new Uint8Array(PAGE);
+            page = newPage();
             p.pages.set(i, page);
           }
           page.set(bytes.subarray(done, done + take), within);
@@ -255,7 +318,7 @@ var sonabelFiles = (function () {
   function discard(node) {
     var p = node.paged;
     live.delete(node);
-    p.pages.clear();
+    p.pages.forEach(function (page, i) { drop(p, i); });
     p.dirty.clear();
     p.loading.clear();
     forgetStored(p);
@@ -270,36 +333,64 @@ var sonabelFiles = (function () {
   }
   function fetchable(p, i) { return p.source || p.stored.has(i); }
 
-  // Written pages the writer has left behind (all of them once it has
-  // closed the file).
-  function pagesToStore(p) {
-    var done = [];
-    p.dirty.forEach(function (i) {
-      if (p.finished || (i + 1) * PAGE <= p.writeAt) done.push(i);
-    });
-    return done;
-  }
-
   function why(e) { return e && e.name ? e.name + ': ' + e.message : String(e); }
 
-  // Written pages go to storage without the game waiting for them (only a
-  // few transactions at a time, and all of them once the file is closed:
-  // the rules' wait after the conversion covers that); read pages come in
-  // ahead of the reader meanwhile, and the game waits only for the page it
-  // is about to read.
-  async function serviceFile(node) {
-    var p = node.paged;
-    if (p.failed) { live.delete(node); return; }
-    var toStore = pagesToStore(p);
-    if (toStore.length) {
-      var put;
+  function loadingPages() {
+    var count = 0;
+    live.forEach(function (node) { count += node.paged.loading.size; });
+    return count;
+  }
+
+  function residentPages() {
+    var count = 0;
+    live.forEach(function (node) { count += node.paged.pages.size; });
+    return count;
+  }
+
+  // The pages that can leave memory, the cheapest first: those a reader has
+  // passed or no one reads (dropped: the File or storage has them), then
+  // written ones the writer has passed (stored first), then those far ahead
+  // of a reader. Never page 0, a reader's window or the writer's page.
+  function leavingOrder() {
+    var candidates = [];
+    live.forEach(function (node) {
+      var p = node.paged;
+      if (p.failed) return;
+      var w = p.readers ? window(p) : null;
+      var writing = p.writers && !p.finished ? Math.floor(p.writeAt / PAGE) : -1;
+      p.pages.forEach(function (page, i) {
+        if (i === 0 || i === writing || (w && i >= w.first - 1 && i <= w.last)) return;
+        var ahead = w && i > w.last;
+        var rank = ahead ? 2 : p.dirty.has(i) || !fetchable(p, i) ? 1 : 0;
+        candidates.push({ p: p, i: i, rank: rank, order: ahead ? -i : i });
+      });
+    });
+    return candidates.sort(function (x, y) { return x.rank - y.rank || x.order - y.order; });
+  }
+
+  // Over the pages kept: out of memory they go, the written ones into
+  // storage first, without the game waiting for storage (but for a few
+  // transactions at a time).
+  async function makeRoom(coming) {
+    var over = residentPages() + loadingPages() + coming - KEPT;
+    if (over <= 0) return;
+    var leaving = leavingOrder().slice(0, over);
+    var toStore = new Map();
+    leaving.forEach(function (c) {
+      if (c.p.dirty.has(c.i) || !fetchable(c.p, c.i)) {
+        if (!toStore.has(c.p)) toStore.set(c.p, []);
+        toStore.get(c.p).push(c.i);
+      }
+    });
+    for (var entry of Array.from(toStore.entries())) {
+      var p = entry[0], indices = entry[1], put;
       try {
-        put = await storePages(p, toStore);
+        put = await storePages(p, indices);
       } catch (e) {
         fail(p, why(e));
-        return;
+        continue;
       }
-      toStore.forEach(function (i) {
+      indices.forEach(function (i) {
         p.dirty.delete(i);
         p.stored.add(i);
       });
@@ -309,33 +400,62 @@ var sonabelFiles = (function () {
         var k = p.committing.indexOf(committing);
         if (k >= 0) p.committing.splice(k, 1);
       });
+      while (p.committing.length > MOST_COMMITTING) await p.committing[0];
     }
-    while (p.committing.length > (p.finished ? 0 : MOST_COMMITTING)) await p.committing[0];
-    if (p.failed) return;
-    // Out of memory: what was stored and lies outside the reader's window
-    // (all of it while no one reads), but page 0 and a small file.
-    var w = p.readers ? window(p) : { first: Infinity, last: -1 };
-    if (p.size > (AHEAD + 2) * PAGE) {
-      p.pages.forEach(function (page, i) {
-        if (i !== 0 && !p.dirty.has(i) && fetchable(p, i) && (i < w.first - 1 || i > w.last)) p.pages.delete(i);
-      });
-    }
-    if (!p.readers) {
-      if (!p.writers && !p.dirty.size && !p.committing.length) live.delete(node);
-      return;
-    }
-    for (var i = w.first; i <= w.last; i++) {
-      if (!p.pages.has(i) && !p.loading.has(i) && fetchable(p, i)) startLoading(p, i);
-    }
+    leaving.forEach(function (c) {
+      if (!c.p.failed && fetchable(c.p, c.i) && !c.p.dirty.has(c.i)) drop(c.p, c.i);
+    });
+  }
+
+  // The pages the readers want come in ahead of them, without the game
+  // waiting; it waits only for the page a reader is about to read. A
+  // written file closed has its pages in storage before the game looks at
+  // it again (the rules' wait after the conversion covers that).
+  async function serviceAll() {
+    statistics.services++;
+    var wanted = [];
+    live.forEach(function (node) {
+      var p = node.paged;
+      if (p.failed || !p.readers) return;
+      var w = window(p);
+      for (var i = w.first; i <= w.last; i++) {
+        if (!p.pages.has(i) && !p.loading.has(i) && fetchable(p, i)) wanted.push({ p: p, i: i });
+      }
+    });
+    // A few at a time, the nearest first: each read in flight holds the
+    // browser's buffers of its own.
+    wanted = wanted.slice(0, Math.max(0, MOST_LOADING - loadingPages()));
+    await makeRoom(wanted.length);
+    wanted.forEach(function (c) {
+      if (!c.p.failed && !c.p.pages.has(c.i) && !c.p.loading.has(c.i)) startLoading(c.p, c.i);
+    });
     var waited = performance.now();
-    for (var k = w.first; k <= Math.min(w.last, w.first + 1); k++) {
-      if (p.loading.has(k)) await p.loading.get(k);
+    for (var node of Array.from(live)) {
+      var p = node.paged;
+      if (p.failed) continue;
+      if (p.readers) {
+        var w = window(p);
+        for (var k = w.first; k <= Math.min(w.last, w.first + 1); k++) {
+          if (p.loading.has(k)) await p.loading.get(k);
+        }
+      }
+      if (p.finished) while (p.committing.length) await p.committing[0];
     }
     statistics.waitedMs += performance.now() - waited;
   }
 
+  // A page that does not come fails its file, rather than leave the game
+  // waiting for ever.
+  function withinTime(promise, what) {
+    var timer;
+    var late = new Promise(function (resolve, reject) {
+      timer = setTimeout(function () { reject(new Error(what + ' did not come in ' + LOAD_MS / 1000 + ' s')); }, LOAD_MS);
+    });
+    return Promise.race([promise, late]).finally(function () { clearTimeout(timer); });
+  }
+
   function startLoading(p, i) {
-    var loading = fetchPage(p, i).then(function (bytes) {
+    var loading = withinTime(fetchPage(p, i), 'page ' + i).then(function (bytes) {
       if (p.loading.get(i) !== loading) return;
       p.loading.delete(i);
       if (!p.failed) p.pages.set(i, bytes);
@@ -346,11 +466,7 @@ var sonabelFiles = (function () {
     p.loading.set(i, loading);
   }
 
-  async function serviceAll() {
-    statistics.services++;
-    var nodes = Array.from(live);
-    for (var k = 0; k < nodes.length; k++) await serviceFile(nodes[k]);
-  }
+
 
   // Files the game creates once it runs, in the folders that hold songs.
   Module['preRun'] = Module['preRun'] || [];
@@ -399,12 +515,11 @@ var sonabelFiles = (function () {
     // True when a reader is near the end of its window, or a writer has
     // pages to store: the game's next hand-back should come now.
     wantsService: function () {
+      if (residentPages() + loadingPages() > KEPT + 2) return true;
       var want = false;
       live.forEach(function (node) {
         var p = node.paged;
-        if (want || p.failed) return;
-        if (p.dirty.size > FLUSH_FROM || (p.finished && p.dirty.size)) { want = true; return; }
-        if (!p.readers) return;
+        if (want || p.failed || !p.readers) return;
         var w = window(p);
         for (var i = w.first; i <= Math.min(w.last, w.first + NEAR); i++) {
           if (p.pages.has(i)) continue;

@@ -57,6 +57,7 @@ set(SONABEL_WEB_RUNS
   "cancel_and_end|cancel_and_end.js"
   "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3|${SONABEL_WEB_SONGS}/twenty.wav|$<TARGET_FILE:chart_of>"
   "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3"
+  "storage_refused|storage_refused.js|${SONABEL_WEB_SONGS}/ten.mp3"
   "first_load|first_load.js|${SONABEL_WEB_SONGS}/scissors.mp3"
   "offline|offline.js|${SONABEL_WEB_SONGS}/scissors.mp3"
   "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"

@@ -19,6 +19,8 @@
 //     Escape ends the game.
 //   cancel: the dialog cancelled by Escape (the title again), then the
 //     sheet's demo song by the arrow and Return, Escape back to the title.
+//   long TEN_MINUTES.mp3 TWENTY_MINUTES.wav CHART_OF: long songs, as
+//     long_song_flow.js plays them.
 //
 // No console error or warning, no uncaught error, all along.
 'use strict';
@@ -28,6 +30,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const w = require('./lib');
+const { prepareLongSongs, longSongFlow } = require('./long_song_flow');
 
 const [mode, mp3Source, sharePageOf] = process.argv.slice(2);
 
@@ -233,9 +236,24 @@ async function cancelRun() {
   w.expectNoProblems(problems);
 }
 
+// Long songs (long_song_flow.js): the song's files kept out of the tab's
+// memory, in Gecko's storage and from its File in slices.
+async function longRun() {
+  const songs = prepareLongSongs(mp3Source, process.argv[4], process.argv[5]);
+  const { page, problems } = await openAtTitle();
+  await longSongFlow({
+    js: (body) => page.evaluate(`(async () => { ${body} })()`),
+    key: (name) => key(name),
+    choose: (file) => choose(page, file),
+    waitScreen: (name, seconds, screen, arg) => w.waitScreen(page, name, seconds, screen, arg),
+  }, songs);
+  w.expectNoProblems(problems);
+}
+
 if (mode === 'full') w.run(fullRun);
 else if (mode === 'cancel') w.run(cancelRun);
+else if (mode === 'long') w.run(longRun);
 else {
-  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel\n');
+  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel | long TEN_MINUTES.mp3 TWENTY_MINUTES.wav CHART_OF\n');
   process.exit(2);
 }

@@ -13,6 +13,32 @@ var sonabelMusic = (function () {
   var READY_MS = 15000;  // the most the browser may take to open a song
   var songs = new Map();
   var next = 1;
+  // One element for every song: a browser that lets an element play only
+  // once the player has started it (Safari, WebKit) lets it from the
+  // player's first key, click or touch on (see bless), and its node in the
+  // sound context is made once.
+  var shared = { audio: null, source: null, gain: null, blessed: false };
+  var BLESSING_EVENTS = ['click', 'keydown', 'keyup', 'touchend', 'mouseup', 'pointerup'];
+
+  function element() {
+    if (!shared.audio && typeof Audio !== 'undefined') {
+      shared.audio = new Audio();
+      shared.audio.preload = 'auto';
+    }
+    return shared.audio;
+  }
+
+  // Inside the player's own event: the element asked to play, which is all
+  // such a browser waits for; it has nothing to play yet, and stops.
+  function bless() {
+    var audio = element();
+    if (!audio || shared.blessed || songs.size) return;
+    shared.blessed = true;
+    var tried = audio.play();
+    if (tried && tried.catch) tried.catch(function () { /* nothing to play: as meant */ });
+    audio.pause();
+  }
+  BLESSING_EVENTS.forEach(function (type) { window.addEventListener(type, bless, true); });
 
   function context() { return Module['SDL2'] && Module['SDL2'].audioContext; }
 
@@ -36,17 +62,20 @@ var sonabelMusic = (function () {
 
   function route(song) {
     var c = context();
-    if (!c || song.gain) return;
-    try {
-      song.source = c.createMediaElementSource(song.audio);
-      song.gain = c.createGain();
-      song.source.connect(song.gain);
-      song.gain.connect(c.destination);
-    } catch (e) {
-      // played by the element on its own
-      song.source = null;
-      song.gain = null;
+    if (c && !shared.source && !shared.failedRoute) {
+      try {
+        shared.source = c.createMediaElementSource(shared.audio);
+        shared.gain = c.createGain();
+        shared.source.connect(shared.gain);
+        shared.gain.connect(c.destination);
+      } catch (e) {
+        // played by the element on its own
+        shared.failedRoute = true;
+        shared.source = null;
+        shared.gain = null;
+      }
     }
+    song.gain = shared.gain;
   }
 
   function setVolume(song, volume) {
@@ -56,12 +85,12 @@ var sonabelMusic = (function () {
   }
 
   function release(song) {
-    song.audio.pause();
-    song.audio.removeAttribute('src');
-    song.audio.load();
+    if (song.audio.src === song.url) {
+      song.audio.pause();
+      song.audio.removeAttribute('src');
+      song.audio.load();
+    }
     URL.revokeObjectURL(song.url);
-    if (song.source) song.source.disconnect();
-    if (song.gain) song.gain.disconnect();
   }
 
   document.addEventListener('visibilitychange', function () {
@@ -79,25 +108,34 @@ var sonabelMusic = (function () {
   });
 
   return {
-    // A handle for the player's file at PATH; 0 for a file that is not the
-    // player's (the mixer's then), -1 for one the browser cannot play.
+    // A handle for the player's file at PATH; 0 for the mixer to play it: a
+    // file that is not the player's, or one the browser's element cannot
+    // play (WebKitGTK without its media plugins), which the file system
+    // then holds whole for the mixer.
     open: async function (path) {
       var file = sonabelFiles.sourceOf(path);
-      if (!file || typeof Audio === 'undefined') return 0;
-      var audio = new Audio();
-      audio.preload = 'auto';
+      if (!file) return 0;
+      var audio = element();
+      if (!audio) {
+        await sonabelFiles.keepWhole(path);
+        return 0;
+      }
+      // The element's last song, if the game still holds it, is over.
+      songs.forEach(function (old, handle) { old.playing = false; release(old); songs.delete(handle); });
       var song = { audio: audio, url: URL.createObjectURL(file), playing: false, held: false,
-        silentEnd: 0, source: null, gain: null, started: 0 };
-      audio.addEventListener('ended', function () { song.playing = false; });
-      audio.addEventListener('playing', function () {
-        if (!song.started) song.started = performance.now();
-      });
+        silentEnd: 0, gain: null, started: 0 };
+      song.onEnded = function () { song.playing = false; };
+      song.onPlaying = function () { if (!song.started) song.started = performance.now(); };
+      audio.onended = song.onEnded;
+      audio.onplaying = song.onPlaying;
       audio.src = song.url;
       var ok = await ready(audio);
       if (!ok || !(audio.duration > 0)) {
-        err('sonabel: the browser cannot play ' + path + (audio.error ? ' (' + audio.error.message + ')' : ''));
+        console.info('sonabel: the browser\'s media element cannot play ' + path +
+          (audio.error ? ' (' + audio.error.message + ')' : '') + '; the mixer plays it');
         release(song);
-        return -1;
+        await sonabelFiles.keepWhole(path);
+        return 0;
       }
       route(song);
       var handle = next++;

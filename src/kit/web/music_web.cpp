@@ -8,7 +8,8 @@
 
 namespace {
 
-// Waits until the browser knows the file's length, or that it cannot play it.
+// Waits until the browser knows the file's length, or that it cannot play it
+// (then the file is whole in the tab for the mixer).
 EM_ASYNC_JS(int, sonabel_music_open, (const char* file), {
     return await sonabelMusic.open(UTF8ToString(file));
 });

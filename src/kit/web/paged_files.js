@@ -87,13 +87,15 @@ var sonabelFiles = (function () {
   // and the copy is in storage once `committed` has.
   async function storePages(p, indices) {
     var db = await openDatabase();
+    var asBlobs = await blobsKept();
     var t = db.transaction(STORE, 'readwrite');
     var store = t.objectStore(STORE);
     indices.forEach(function (i) {
       var page = p.pages.get(i);
       // As a Blob: read back, it comes into a page's own memory (fetchPage)
       // rather than as a new copy for the garbage collector.
-      store.put(new Blob([page.subarray(0, Math.min(PAGE, p.size - i * PAGE))]), [tab, p.id, i]);
+      var bytes = page.subarray(0, Math.min(PAGE, p.size - i * PAGE));
+      store.put(asBlobs ? new Blob([bytes]) : bytes, [tab, p.id, i]);
     });
     statistics.stored += indices.length;
     return { committed: finished(t) };
@@ -110,8 +112,9 @@ var sonabelFiles = (function () {
     } else {
       var db = await openDatabase();
       var stored = await request(db.transaction(STORE, 'readonly').objectStore(STORE).get([tab, p.id, i]));
-      if (!(stored instanceof Blob)) throw new Error('page ' + i + ' is not in storage');
-      page = await readInto(stored, page, length);
+      if (stored instanceof Blob) page = await readInto(stored, page, length);
+      else if (stored instanceof Uint8Array) page.set(stored.subarray(0, length));
+      else throw new Error('page ' + i + ' is not in storage');
     }
     statistics.fetched++;
     return page;
@@ -149,6 +152,26 @@ var sonabelFiles = (function () {
     openDatabase().then(function (db) {
       db.transaction(STORE, 'readwrite').objectStore(STORE).delete(fileRange(p.id));
     }).catch(function () { /* no storage: nothing there */ });
+  }
+
+  // Whether the storage keeps Blobs: WebKit's does not in a private
+  // session, where the pages go in as plain bytes instead.
+  var blobProbe = null;
+  function blobsKept() {
+    if (!blobProbe) {
+      blobProbe = openDatabase().then(function (db) {
+        var t = db.transaction(STORE, 'readwrite');
+        try {
+          t.objectStore(STORE).put(new Blob([new Uint8Array(4)]), [tab, 0, 0]);
+          t.objectStore(STORE).delete([tab, 0, 0]);
+        } catch (e) {
+          t.abort();
+          return false;
+        }
+        return finished(t).then(function () { return true; }, function () { return false; });
+      });
+    }
+    return blobProbe;
   }
 
   // What tabs of the game that ended without removing their files (a
@@ -306,7 +329,7 @@ var sonabelFiles = (function () {
     if (!nodeOps) makeOps();
     node.paged = {
       id: nextId++, name: name, size: 0, pages: new Map(), dirty: new Set(), stored: new Set(),
-      source: null, failed: null, readers: 0, writers: 0, finished: false, readAt: 0, writeAt: 0,
+      source: null, whole: false, failed: null, readers: 0, writers: 0, finished: false, readAt: 0, writeAt: 0,
       loading: new Map(), committing: [],
     };
     node.contents = null;
@@ -358,6 +381,7 @@ var sonabelFiles = (function () {
       if (p.failed) return;
       var w = p.readers ? window(p) : null;
       var writing = p.writers && !p.finished ? Math.floor(p.writeAt / PAGE) : -1;
+      if (p.whole) return;
       p.pages.forEach(function (page, i) {
         if (i === 0 || i === writing || (w && i >= w.first - 1 && i <= w.last)) return;
         var ahead = w && i > w.last;
@@ -501,6 +525,7 @@ var sonabelFiles = (function () {
   Module['onRuntimeInitialized'] = function () {
     active = true;
     sweep().catch(function (e) { err('sonabel: the page store could not be tidied: ' + e); });
+    blobsKept().catch(function () { /* no storage: a long song's WAV is refused when it comes */ });
     if (initialised) initialised.apply(this, arguments);
   };
 
@@ -547,6 +572,22 @@ var sonabelFiles = (function () {
       for (var i = 0; i <= first; i++) got.push(fetchPage(p, i));
       (await Promise.all(got)).forEach(function (bytes, i) { p.pages.set(i, bytes); });
       live.add(node);
+    },
+    // The player's file at PATH whole in memory from now on, for a reader
+    // that reads where it likes without a wait (the mixer, which plays the
+    // music where the browser's media element cannot).
+    keepWhole: async function (path) {
+      var node = FS.lookupPath(path).node;
+      var p = node.paged;
+      if (!p || !p.source) return;
+      p.whole = true;
+      var missing = [];
+      for (var i = 0; i * PAGE < p.size; i++) if (!p.pages.has(i)) missing.push(i);
+      for (var k = 0; k < missing.length; k += MOST_LOADING) {
+        var part = missing.slice(k, k + MOST_LOADING);
+        var got = await Promise.all(part.map(function (j) { return fetchPage(p, j); }));
+        part.forEach(function (j, n) { if (!p.pages.has(j)) p.pages.set(j, got[n]); });
+      }
     },
     // The File behind the player's file at PATH (null for another file).
     sourceOf: function (path) {

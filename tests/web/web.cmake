@@ -82,7 +82,8 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}" C
 # puppeteer's Firefox driver with the browser's own file dialog.
 set(SONABEL_WEBKIT_RUNS
   "webkit_full_cycle|webkit_cycle.py|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
-  "webkit_cancel_and_demo|webkit_cycle.py|cancel")
+  "webkit_cancel_and_demo|webkit_cycle.py|cancel"
+  "webkit_long_song|webkit_cycle.py|long|${SONABEL_WEB_SONGS}/ten.mp3|${SONABEL_WEB_SONGS}/twenty.wav|$<TARGET_FILE:chart_of>")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" /usr/bin/python3 RUNS ${SONABEL_WEBKIT_RUNS}
   ENVIRONMENT "WEB_PAGE=${SONABEL_WEB_PAGE}"
@@ -90,7 +91,8 @@ sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   TIMEOUT 600 LABELS e2e web PROPERTIES SKIP_RETURN_CODE 77)
 set(SONABEL_FIREFOX_RUNS
   "firefox_full_cycle|firefox_cycle.js|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
-  "firefox_cancel_and_demo|firefox_cycle.js|cancel")
+  "firefox_cancel_and_demo|firefox_cycle.js|cancel"
+  "firefox_long_song|firefox_cycle.js|long|${SONABEL_WEB_SONGS}/ten.mp3|${SONABEL_WEB_SONGS}/twenty.wav|$<TARGET_FILE:chart_of>")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" node RUNS ${SONABEL_FIREFOX_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"

@@ -48,6 +48,7 @@ var sonabelFiles = (function () {
   var reading = new Set();  // the streams reading pages now
   var SPARE = 4;
   var busy = null;
+  var attention = false;  // a reader or the memory wants the next hand-back now
   var database = null;
   var statistics = { stored: 0, fetched: 0, misses: 0, waitedMs: 0, services: 0 };
 
@@ -295,6 +296,15 @@ var sonabelFiles = (function () {
           done += take;
         }
         p.readAt = position + n;
+        // A reader into a new page asks for the pages ahead at the next
+        // hand-back when the nearest are not here.
+        var now = Math.floor(p.readAt / PAGE);
+        if (now !== p.readPage) {
+          p.readPage = now;
+          for (var k = now; k <= now + NEAR && k * PAGE < p.size; k++) {
+            if (!p.pages.has(k) && fetchable(p, k)) { attention = true; break; }
+          }
+        }
         return n;
       },
       write: function (stream, buffer, offset, length, position) {
@@ -312,6 +322,7 @@ var sonabelFiles = (function () {
             if (p.stored.has(i)) throw errno(EIO);
             page = newPage();
             p.pages.set(i, page);
+            if (residentPages() + loadingPages() > KEPT + 2) attention = true;
           }
           page.set(bytes.subarray(done, done + take), within);
           p.dirty.add(i);
@@ -329,7 +340,7 @@ var sonabelFiles = (function () {
     if (!nodeOps) makeOps();
     node.paged = {
       id: nextId++, name: name, size: 0, pages: new Map(), dirty: new Set(), stored: new Set(),
-      source: null, whole: false, failed: null, readers: 0, writers: 0, finished: false, readAt: 0, writeAt: 0,
+      source: null, whole: false, failed: null, readPage: -1, readers: 0, writers: 0, finished: false, readAt: 0, writeAt: 0,
       loading: new Map(), committing: [],
     };
     node.contents = null;
@@ -437,6 +448,7 @@ var sonabelFiles = (function () {
   // it again (the rules' wait after the conversion covers that).
   async function serviceAll() {
     statistics.services++;
+    attention = false;
     var wanted = [];
     live.forEach(function (node) {
       var p = node.paged;
@@ -537,22 +549,10 @@ var sonabelFiles = (function () {
       if (!busy) busy = serviceAll().finally(function () { busy = null; });
       return busy;
     },
-    // True when a reader is near the end of its window, or a writer has
-    // pages to store: the game's next hand-back should come now.
-    wantsService: function () {
-      if (residentPages() + loadingPages() > KEPT + 2) return true;
-      var want = false;
-      live.forEach(function (node) {
-        var p = node.paged;
-        if (want || p.failed || !p.readers) return;
-        var w = window(p);
-        for (var i = w.first; i <= Math.min(w.last, w.first + NEAR); i++) {
-          if (p.pages.has(i)) continue;
-          if (p.loading.has(i) ? i <= w.first + 1 : fetchable(p, i)) { want = true; return; }
-        }
-      });
-      return want;
-    },
+    // True when a reader has come near pages that are not here, or memory
+    // holds more pages than it should: the game's next hand-back should
+    // come now.
+    wantsService: function () { return attention; },
     // The player's file at PATH, read from FILE in slices; resolves once
     // its first pages are in.
     attach: async function (path, file) {

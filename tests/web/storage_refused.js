@@ -19,9 +19,15 @@ w.run(async () => {
   if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
   const song = path.join(w.ARTIFACTS, 'ten minutes.mp3');
   fs.copyFileSync(source, song);
-  const { page, problems, url } = await w.openAtTitle();
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: QUOTA });
+  // The quota from the page's first load on, as a phone short of room
+  // gives it.
+  const served = await w.serve();
+  const browser = await w.launch();
+  const { page, problems } = await w.openGame(browser, served.url, async (p) => {
+    const cdp = await p.target().createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(served.url).origin, quotaSize: QUOTA });
+  });
+  await w.waitScreen(page, 'title', 60, 'title');
   await w.titleToMenu(page);
   await w.chooseWith(page, song, () => w.key(page, 'Enter'));
   await w.waitScreen(page, 'difficulty', 30, 'difficulty', '0');

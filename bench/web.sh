@@ -21,7 +21,12 @@
 #   phone's GPU does;
 # - the first visit's bytes from a plain static host, with the machine's
 #   Japanese faces and without, and Lighthouse's mobile scores
-#   (web_first_visit.sh).
+#   (web_first_visit.sh);
+# - what a song costs the tab (web_song_costs.js): the peak private
+#   footprint for five-, ten-, thirty- and sixty-minute MP3s and a
+#   sixty-minute WAV; in a phone's viewport at 1x, 4x and 6x CPU, the
+#   difficulty's Return to the first play frame of a 5:21 VBR MP3, where
+#   that time goes, and the first play frame to the first audible sample.
 # A benchmark, not a test: it prints figures and judges nothing.
 #
 #   bench/web.sh
@@ -106,3 +111,23 @@ NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_frames_gpu E2E
 # the first visit's bytes, with and without the machine's Japanese faces,
 # and Lighthouse's mobile scores
 "$root/bench/web_first_visit.sh" "$page" "$work" "$work/node/node_modules"
+
+# ---- what a song costs the tab: its memory by the song's length, and a
+# phone's wait for the play
+for minutes in 5 30 60; do
+  if [ ! -f "$work/minutes_$minutes.mp3" ]; then
+    python3 "$root/tests/web/repeat_song.py" "$build/run/songs/demo_song.wav" "$work/minutes_$minutes.wav" $((minutes * 60))
+    lame --quiet -V 2 "$work/minutes_$minutes.wav" "$work/minutes_$minutes.mp3"
+    [ "$minutes" = 60 ] || rm "$work/minutes_$minutes.wav"
+  fi
+done
+if [ ! -f "$work/five_21.mp3" ]; then
+  python3 "$root/tests/web/repeat_song.py" "$build/run/songs/demo_song.wav" "$work/five_21.wav" 321
+  lame --quiet -V 2 "$work/five_21.wav" "$work/five_21.mp3"
+  rm "$work/five_21.wav"
+fi
+NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_song_memory E2E_ARTIFACTS="$work" \
+  node "$root/bench/web_song_costs.js" memory "$work/minutes_5.mp3" "$work/minutes_10.mp3" "$work/minutes_30.mp3" \
+  "$work/minutes_60.mp3" "$work/minutes_60.wav"
+NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_song_start E2E_ARTIFACTS="$work" \
+  node "$root/bench/web_song_costs.js" start "$work/five_21.mp3" 1,4,6

@@ -1,9 +1,9 @@
 // The browser's side of bench/web.sh: the page in Debian's chromium,
 // headless, served on 127.0.0.1, timed from inside the tab. The analysis and
 // the conversion are timed by the game's own file accesses in the tab's
-// file system (the analysis opens the WAV, the mixer opens it again once the
-// analysis is over; the converter opens the MP3 a second time, and closes
-// the WAV it wrote when it is done).
+// file system (the analysis opens the WAV and closes it when it is over;
+// the converter opens the MP3 a second time, and closes the WAV it wrote
+// when it is done).
 //
 // The first load is timed over Chromium's network emulation (10 Mbit/s, 40
 // ms round trips, a cold cache), from a host that serves the files plainly
@@ -18,124 +18,11 @@ const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
+const { mb, watchFiles, fileLogSince, startSong, gameRenderer, watchMemory, describeMemory } =
+  require(path.join(__dirname, 'web_tab'));
 
 const [wavFile, mp3File, nativeAnalysis, lameDecode, oneMinute, tenMinutes] = process.argv.slice(2);
 const LINK = { download: 10e6 / 8, upload: 10e6 / 8, latency: 40 };
-
-function mb(bytes) { return (bytes / 1e6).toFixed(2); }
-
-// Every file access of the game, with its time in the tab.
-async function watchFiles(page) {
-  await page.evaluate(() => {
-    window.fileLog = [];
-    const FS = Module.FS;
-    const open = FS.open;
-    const close = FS.close;
-    FS.open = function (p) {
-      const stream = open.apply(this, arguments);
-      window.fileLog.push({ t: performance.now(), op: 'open', path: stream && stream.path });
-      return stream;
-    };
-    FS.close = function (stream) {
-      const r = close.apply(this, arguments);
-      window.fileLog.push({ t: performance.now(), op: 'close', path: stream && stream.path });
-      return r;
-    };
-  });
-}
-
-async function fileLogSince(page, t) {
-  return page.evaluate((from) => window.fileLog.filter((e) => e.t >= from), t);
-}
-
-// Title, menu, the chooser with FILE, the difficulty screen: then Return on
-// "Movie"; returns the tab's time of that Return.
-async function startSong(page, file) {
-  await w.key(page, 'Enter');
-  await w.waitScreen(page, 'menu', 30, 'menu');
-  await w.chooseWith(page, file, () => w.key(page, 'Enter'));
-  await w.waitScreen(page, 'difficulty', 60, 'difficulty', '0');
-  const t = await page.evaluate(() => performance.now());
-  await w.key(page, 'Enter');
-  return t;
-}
-
-// The browser's renderer processes.
-function renderers(browser) {
-  const root = browser.process().pid;
-  const children = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(d));
-    } catch (e) { /* gone */ }
-  }
-  const found = [];
-  const todo = [root];
-  while (todo.length) {
-    const pid = todo.pop();
-    for (const c of children.get(pid) || []) todo.push(c);
-    try {
-      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) found.push(pid);
-    } catch (e) { /* gone */ }
-  }
-  return found;
-}
-
-// A process's memory figures from /proc/PID/status, in bytes: resident
-// (VmRSS), its peak (VmHWM), the part mapped from files (RssFile: the
-// browser's own program, shared with every other tab), and the private
-// footprint (RssAnon + VmSwap: what this tab alone holds, the figure
-// Chromium's task manager shows as a tab's memory footprint).
-function memoryOf(pid) {
-  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-  const kb = (field) => {
-    const m = new RegExp(`${field}:\\s+(\\d+) kB`).exec(status);
-    return m ? Number(m[1]) * 1024 : 0;
-  };
-  return { resident: kb('VmRSS'), residentPeak: kb('VmHWM'), fromFiles: kb('RssFile'),
-    private: kb('RssAnon') + kb('VmSwap') };
-}
-
-// The game's renderer: the one holding the most of its own.
-function gameRenderer(browser) {
-  let best = null;
-  for (const pid of renderers(browser)) {
-    try {
-      const m = memoryOf(pid);
-      if (!best || m.private > best.private) best = { pid, ...m };
-    } catch (e) { /* gone */ }
-  }
-  return best;
-}
-
-// Watches the tab's memory from now on: the private footprint sampled every
-// 100 ms (the kernel keeps no peak of it), the resident peak as the kernel
-// keeps it.
-function watchMemory(browser) {
-  let privatePeak = 0;
-  const sample = () => {
-    const game = gameRenderer(browser);
-    if (game) privatePeak = Math.max(privatePeak, game.private);
-  };
-  sample();
-  const timer = setInterval(sample, 100);
-  return {
-    stop() {
-      clearInterval(timer);
-      const game = gameRenderer(browser);
-      return { private: Math.max(privatePeak, game.private), resident: game.residentPeak, fromFiles: game.fromFiles };
-    },
-  };
-}
-
-function describeMemory(m) {
-  return `private footprint ${mb(m.private)} MB; resident ${mb(m.resident)} MB, ` +
-    `of which ${mb(m.fromFiles)} MB the browser's program pages mapped from its files`;
-}
 
 // The page's folder over HTTP on 127.0.0.1; with `compress`, as a host that
 // sends gzip to a browser that takes it: every file but those compressed
@@ -253,9 +140,11 @@ w.run(async () => {
   let t = await startSong(page, wavFile);
   await w.waitScreen(page, 'wav-play', 180, 'play');
   const wavPath = `/music/${path.basename(wavFile)}`;
-  const wavOpens = (await fileLogSince(page, t)).filter((e) => e.op === 'open' && e.path === wavPath);
-  if (wavOpens.length < 2) w.fail(`the WAV was opened ${wavOpens.length} times, not by the analysis and the mixer`);
-  const webAnalysis = (wavOpens[1].t - wavOpens[0].t) / 1000;
+  const wavLog = (await fileLogSince(page, t)).filter((e) => e.path === wavPath);
+  const analysisOpen = wavLog.find((e) => e.op === 'open');
+  const analysisClose = analysisOpen && wavLog.find((e) => e.op === 'close' && e.t > analysisOpen.t);
+  if (!analysisClose) w.fail('the WAV was not opened and closed by the analysis');
+  const webAnalysis = (analysisClose.t - analysisOpen.t) / 1000;
   results.push(`analysis of a five-minute 44.1 kHz stereo WAV: ${webAnalysis.toFixed(3)} s in Chromium, ` +
     `${Number(nativeAnalysis).toFixed(3)} s native headless (${(webAnalysis / nativeAnalysis).toFixed(2)} x)`);
   await browser.close();

@@ -108,6 +108,9 @@ void analyze_frame(int s) {
 void find_peak_level() {
     peak_level = 0;
     for (int s = 0; s < sample_count; s += PEAK_STEP) {
+        // The browser's tab has the thread now and then (it brings the
+        // song's next pages meanwhile).
+        kit::yield_between_frames();
         analyze_frame(s);
         for (int b = 0; b < BINS; ++b)
             if (magnitudes[b] > peak_level) peak_level = std::min(magnitudes[b], PEAK_CAP);

@@ -131,4 +131,19 @@ struct TextLook {
 // for the look, or no memory for the picture.
 SDL_Surface* text_picture(const TextLook& look, const std::string& text, int* offset, int* missing);
 
+// ---- the music (kit/sdl/sound.cpp)
+// The music the platform plays itself from the player's file, streaming and
+// decoding it natively (the browser's media element, which keeps the song
+// out of the tab's memory): a handle above 0; -1 for a file it finds it
+// cannot play; 0 where the mixer streams the music (the desktops, or a
+// file that is not the player's).
+int platform_music_open(const std::string& file);
+// From the top (again), at the sound's volume, 0 to 1.
+void platform_music_play(int music, double volume);
+// Playing and not yet at its end.
+bool platform_music_playing(int music);
+void platform_music_stop(int music);
+void platform_music_volume(int music, double volume);
+void platform_music_close(int music);
+
 }  // namespace kit::sdl

@@ -26,6 +26,8 @@
 //   own-faces SONG.wav: the same for the Japanese name on a device without
 //     Japanese faces (a fontconfig of DejaVu only): the page fetches its own
 //     two faces and draws the name with them.
+//   long TEN_MINUTES.mp3 TWENTY_MINUTES.wav CHART_OF: long songs, as
+//     long_song_flow.js plays them.
 //
 // No console error or warning, no uncaught error, all along.
 'use strict';
@@ -35,6 +37,7 @@ const path = require('path');
 const { execFileSync, spawn } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const w = require('./lib');
+const { prepareLongSongs, longSongFlow } = require('./long_song_flow');
 
 const [mode, mp3Source, sharePageOf] = process.argv.slice(2);
 
@@ -326,11 +329,26 @@ async function namesRun(ownFaces = false) {
   }
 }
 
+// Long songs (long_song_flow.js): the song's files kept out of the tab's
+// memory, in Gecko's storage and from its File in slices.
+async function longRun() {
+  const songs = prepareLongSongs(mp3Source, process.argv[4], process.argv[5]);
+  const { page, problems } = await openAtTitle();
+  await longSongFlow({
+    js: (body) => page.evaluate(`(async () => { ${body} })()`),
+    key: (name) => key(name),
+    choose: (file) => choose(page, file),
+    waitScreen: (name, seconds, screen, arg) => w.waitScreen(page, name, seconds, screen, arg),
+  }, songs);
+  w.expectNoProblems(problems);
+}
+
 if (mode === 'full') w.run(fullRun);
 else if (mode === 'cancel') w.run(cancelRun);
 else if (mode === 'names') w.run(() => namesRun(false));
 else if (mode === 'own-faces') w.run(() => namesRun(true));
+else if (mode === 'long') w.run(longRun);
 else {
-  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav | own-faces SONG.wav\n');
+  process.stderr.write('usage: node firefox_cycle.js full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav | own-faces SONG.wav | long TEN_MINUTES.mp3 TWENTY_MINUTES.wav CHART_OF\n');
   process.exit(2);
 }

@@ -1,8 +1,9 @@
 // The page hidden mid-play: another tab comes in front for a few seconds,
 // then the game's tab again. While it is hidden the game stands still and
 // the sound's clock does not move (the music waits with the chart); shown
-// again, both go on, and the play reaches its result. No error in the
-// console.
+// again, both go on, and the play reaches its result. The music, played by
+// the browser's media element, stands still and goes on with them. No error
+// in the console.
 //
 // usage: node hidden_page.js
 'use strict';
@@ -13,12 +14,14 @@ const w = require('./lib');
 const AWAY_MS = 6000;
 
 // The game's frames so far (each frame's wait asks for an animation frame),
-// and the sound's context.
+// the sound's context, and where the music (the browser's media element,
+// for a song of a megabyte and more) stands.
 function gameState(page) {
   return page.evaluate(() => {
     const c = Module.SDL2 && Module.SDL2.audioContext;
+    const m = typeof sonabelMusic !== 'undefined' && sonabelMusic.current();
     return { frames: window.gameFrames, hidden: document.hidden, clock: c ? c.currentTime : null,
-      sound: c ? c.state : null };
+      sound: c ? c.state : null, music: m ? m.audio.currentTime : null };
   });
 }
 
@@ -52,6 +55,9 @@ w.run(async () => {
   w.log(`hidden ${AWAY_MS / 1000} s: the sound's clock moved ${moved.toFixed(3)} s (${away.sound}), ` +
     `the game went through ${away.frames - hiddenAt.frames} frames`);
   if (moved > 0.25) w.fail(`the sound's clock moved ${moved.toFixed(3)} s while the page was hidden`);
+  if (before.music === null) w.fail('the song does not play through the media element');
+  const musicMoved = away.music - hiddenAt.music;
+  if (musicMoved > 0.25) w.fail(`the music moved ${musicMoved.toFixed(3)} s while the page was hidden`);
   if (away.frames - hiddenAt.frames > 1) w.fail(`the game drew ${away.frames - hiddenAt.frames} frames while hidden`);
 
   await page.bringToFront();
@@ -62,6 +68,7 @@ w.run(async () => {
   w.log(`shown again: the sound ${back.sound}, its clock ${(back.clock - away.clock).toFixed(3)} s on, ` +
     `${back.frames - away.frames} frames`);
   if (back.sound !== 'running' || back.clock - away.clock < 0.5) w.fail('the sound did not go on with the game');
+  if (back.music - away.music < 0.5) w.fail('the music did not go on with the game');
   if (back.frames - away.frames < 20) w.fail(`the game drew only ${back.frames - away.frames} frames once shown`);
   await w.waitScreen(page, 'still-play', 20, 'play');
   await w.waitScreen(page, 'result', 120, 'result');

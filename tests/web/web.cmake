@@ -44,11 +44,16 @@ set_tests_properties(web_puppeteer PROPERTIES
   TIMEOUT 600
   LABELS web)
 
+# The desktop game's chart of a WAV file, which the page's must equal.
+add_executable(chart_of "${SONABEL_WEB_DIR}/chart_of.cc")
+target_link_libraries(chart_of PRIVATE sonabel_core kit_headless)
+set_target_properties(chart_of PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+
 # The songs: a tune that an idle ship survives on Easy, as an MP3; a WAV at
 # 48 kHz; a three-second tune for the song names; ten minutes of the demo
-# song as a VBR MP3.
+# song as a VBR MP3, twenty as a WAV.
 add_test(NAME web_songs
-  COMMAND bash -c "mkdir -p \"$1\" && python3 \"$2/make_song.py\" \"$1/scissors.wav\" --kind scissors --seconds 8 && lame --quiet -b 320 \"$1/scissors.wav\" \"$1/scissors.mp3\" && python3 \"$2/make_song.py\" \"$1/48k.wav\" --kind tune --seconds 2 --rate 48000 && python3 \"$2/make_song.py\" \"$1/names.wav\" --kind tune --seconds 3 && python3 \"$3/repeat_song.py\" \"$4\" \"$1/ten.wav\" 600 && lame --quiet -V 2 \"$1/ten.wav\" \"$1/ten.mp3\" && rm \"$1/ten.wav\""
+  COMMAND bash -c "mkdir -p \"$1\" && python3 \"$2/make_song.py\" \"$1/scissors.wav\" --kind scissors --seconds 8 && lame --quiet -b 320 \"$1/scissors.wav\" \"$1/scissors.mp3\" && python3 \"$2/make_song.py\" \"$1/48k.wav\" --kind tune --seconds 2 --rate 48000 && python3 \"$2/make_song.py\" \"$1/names.wav\" --kind tune --seconds 3 && python3 \"$3/repeat_song.py\" \"$4\" \"$1/ten.wav\" 600 && lame --quiet -V 2 \"$1/ten.wav\" \"$1/ten.mp3\" && rm \"$1/ten.wav\" && python3 \"$3/repeat_song.py\" \"$4\" \"$1/twenty.wav\" 1200"
     _ "${SONABEL_WEB_SONGS}" "${CMAKE_SOURCE_DIR}/tests/e2e" "${SONABEL_WEB_DIR}" "${SONABEL_RUN_DIR}/songs/demo_song.wav")
 set_tests_properties(web_songs PROPERTIES
   FIXTURES_SETUP web_songs
@@ -60,8 +65,9 @@ set(SONABEL_WEB_RUNS
   "full_cycle_mp3|full_cycle_mp3.js|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
   "refused_wav|refused_wav.js|${SONABEL_WEB_SONGS}/48k.wav"
   "cancel_and_end|cancel_and_end.js"
-  "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3"
+  "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3|${SONABEL_WEB_SONGS}/twenty.wav|$<TARGET_FILE:chart_of>"
   "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3"
+  "storage_refused|storage_refused.js|${SONABEL_WEB_SONGS}/ten.mp3"
   "first_load|first_load.js|${SONABEL_WEB_SONGS}/scissors.mp3"
   "offline|offline.js|${SONABEL_WEB_SONGS}/scissors.mp3"
   "touch_landscape|touch_phone.js|landscape|$<TARGET_FILE:share_page_of>"
@@ -91,7 +97,8 @@ set(SONABEL_WEBKIT_RUNS
   "webkit_full_cycle|webkit_cycle.py|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
   "webkit_cancel_and_demo|webkit_cycle.py|cancel"
   "webkit_song_names|webkit_cycle.py|names|${SONABEL_WEB_SONGS}/names.wav"
-  "webkit_own_faces|webkit_cycle.py|own-faces|${SONABEL_WEB_SONGS}/names.wav")
+  "webkit_own_faces|webkit_cycle.py|own-faces|${SONABEL_WEB_SONGS}/names.wav"
+  "webkit_long_song|webkit_cycle.py|long|${SONABEL_WEB_SONGS}/ten.mp3|${SONABEL_WEB_SONGS}/twenty.wav|$<TARGET_FILE:chart_of>")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" /usr/bin/python3 RUNS ${SONABEL_WEBKIT_RUNS}
   ENVIRONMENT "WEB_PAGE=${SONABEL_WEB_PAGE}"
@@ -101,7 +108,8 @@ set(SONABEL_FIREFOX_RUNS
   "firefox_full_cycle|firefox_cycle.js|full|${SONABEL_WEB_SONGS}/scissors.mp3|$<TARGET_FILE:share_page_of>"
   "firefox_cancel_and_demo|firefox_cycle.js|cancel"
   "firefox_song_names|firefox_cycle.js|names|${SONABEL_WEB_SONGS}/names.wav"
-  "firefox_own_faces|firefox_cycle.js|own-faces|${SONABEL_WEB_SONGS}/names.wav")
+  "firefox_own_faces|firefox_cycle.js|own-faces|${SONABEL_WEB_SONGS}/names.wav"
+  "firefox_long_song|firefox_cycle.js|long|${SONABEL_WEB_SONGS}/ten.mp3|${SONABEL_WEB_SONGS}/twenty.wav|$<TARGET_FILE:chart_of>")
 sonabel_register_runs(PREFIX web ARTIFACT_PREFIX web_ DIR "${SONABEL_WEB_DIR}"
   COMMAND bash "${SONABEL_WEB_DIR}/own_desktop.sh" node RUNS ${SONABEL_FIREFOX_RUNS}
   ENVIRONMENT "NODE_PATH=${SONABEL_WEB_NODE}/node_modules;WEB_PAGE=${SONABEL_WEB_PAGE}"

@@ -24,8 +24,10 @@ errors kept by a script of this run in every document.
   own-faces SONG.wav: the same for the Japanese name on a device without
     Japanese faces (a fontconfig of DejaVu only): the page fetches its own
     two faces and draws the name with them.
+  long TEN_MINUTES.mp3 TWENTY_MINUTES.wav CHART_OF: long songs, as
+    long_song_flow.js plays them in the other engines.
 
-Neither run touches: WebKitGTK's touch emulation does not give a page the
+No run touches: WebKitGTK's touch emulation does not give a page the
 touch events a phone's Safari does, so the touch controls stay Chromium's
 runs (touch_phone.js).
 
@@ -609,6 +611,82 @@ def own_faces_run(game, song_source):
             fail(f"the page did not fetch {face} (it fetched: {fetched})")
 
 
+LONG_TEMPORARY = "/ten minutes.wav"
+BAR_STREAM = 5  # the kind of a bar stream's records
+
+
+def long_run(game, mp3_source, wav_source, chart_of):
+    """Long songs, as long_song_flow.js plays them in the other engines: a
+    ten-minute MP3's temporary WAV mostly in WebKit's storage and the music
+    heard; a twenty-minute WAV next, the MP3's WAV gone from the file system
+    and from storage, and the WAV's chart equal to the desktop game's chart
+    (chart_of), record by record."""
+    mp3 = os.path.join(ARTIFACTS, "ten minutes.mp3")
+    shutil.copyfile(mp3_source, mp3)
+    desktop = json.loads(subprocess.run([chart_of, wav_source], capture_output=True, check=True).stdout)
+    if len(desktop["records"]) < 100:
+        fail(f"the desktop's chart of the WAV has {len(desktop['records'])} records")
+    with open(os.path.join(HERE, "long_song_page.js"), encoding="utf-8") as f:
+        checks = f.read() + "; window.sonabelLongSong = sonabelLongSong; return true;"
+    temporary = f"return sonabelLongSong.temporaryWav({json.dumps(LONG_TEMPORARY)});"
+    open_at_title(game)
+    title_to_menu(game)
+    choose(game, mp3)
+    game.wait_screen("difficulty", 30, "difficulty", "0")
+    key("Return")
+    game.wait_screen("play", 300, "play")
+    game.js(checks)
+    made = game.js(temporary)
+    if not made:
+        fail(f"no temporary WAV {LONG_TEMPORARY} in the play")
+    seconds = (made["size"] - 44) / (made["rate"] * made["channels"] * 2)
+    pages = made["pages"]
+    if made["channels"] != 2 or abs(seconds - 600) > 1:
+        fail(f"the temporary WAV holds {seconds:.1f} s in {made['channels']} channels, not 600 s of stereo")
+    if pages["inStorage"] * 1048576 < made["size"] / 4 or pages["inMemory"] > 80 or pages["misses"]:
+        fail(f"the temporary WAV's pages: {pages}")
+    log(f"the temporary WAV holds {seconds:.1f} s of stereo; {pages['inMemory']} pages of 1 MiB in memory, "
+        f"{pages['inStorage']} in storage")
+
+    def heard():
+        h = game.js("return await sonabelLongSong.musicHeard();")
+        return h if h["peak"] > 0.001 and h["at"] >= 1 else None
+    h = game.wait_for("the music heard in the play", 60, heard)
+    # WebKitGTK plays the song through its media element where its media
+    # plugins take it, and through the mixer otherwise (Debian's plain
+    # install lacks the element's fake video sink).
+    log(f"the music plays through the {h['via']} (peak {h['peak']:.3f} at {h['at']:.1f} s)")
+    key("Escape")
+    game.wait_screen("title-after-mp3", 30, "title")
+    if not game.js(temporary):
+        fail("the temporary WAV was removed before new music was chosen")
+
+    title_to_menu(game)
+    choose(game, wav_source)
+    game.wait_screen("difficulty-wav", 30, "difficulty", "0")
+    if game.js(temporary):
+        fail("the temporary WAV is still there after new music was chosen")
+    game.wait_for("the temporary WAV gone from storage", 30,
+                  lambda: game.js("return (await sonabelFiles.storedPages()) === 0;"))
+    log("the temporary WAV is gone, from the file system and from storage")
+    key("Return")
+    game.wait_screen("play-wav", 300, "play")
+    game.js(checks)
+    compared = game.js(f"return sonabelLongSong.compareChart({json.dumps(desktop)}, {BAR_STREAM});", 120)
+    if not compared["found"]:
+        fail("the desktop chart's first records are nowhere in the page's memory")
+    if compared["differing"]:
+        fail(f"the page's chart differs from the desktop's at records {compared['differing']}")
+    figures = game.js("return sonabelFiles.figures();")
+    if figures["misses"]:
+        fail(f"{figures['misses']} reads came before their page")
+    log(f"the page's chart equals the desktop's, {len(desktop['records'])} records; "
+        f"{figures['fetched']} pages read from the player's file and from storage")
+    key("Escape")
+    game.wait_screen("title-after-escape", 30, "title")
+    game.expect_clean_console()
+
+
 def main():
     shutil.rmtree(ARTIFACTS, ignore_errors=True)
     os.makedirs(ARTIFACTS)
@@ -628,8 +706,12 @@ def main():
             raise SystemExit("usage: webkit_cycle.py own-faces SONG.wav")
         hide_japanese_faces()
         body = lambda game: own_faces_run(game, sys.argv[2])  # noqa: E731
+    elif mode == "long":
+        if len(sys.argv) != 5:
+            raise SystemExit("usage: webkit_cycle.py long TEN_MINUTES.mp3 TWENTY_MINUTES.wav CHART_OF")
+        body = lambda game: long_run(game, sys.argv[2], sys.argv[3], sys.argv[4])  # noqa: E731
     else:
-        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav | own-faces SONG.wav")
+        raise SystemExit("usage: webkit_cycle.py full SONG.mp3 SHARE_PAGE_OF | cancel | names SONG.wav | own-faces SONG.wav | long TEN_MINUTES.mp3 TWENTY_MINUTES.wav CHART_OF")
     for tool in ("xdotool", "convert"):
         if not shutil.which(tool):
             log(f"SKIPPED: {tool} is missing (scripts/deps.sh test installs it)")

@@ -6,7 +6,9 @@
 // and 57 MB before the play could start, and the converter has decoded it
 // once already. A streamed sound plays once at a time (a further play starts
 // it again from the top) and only one streamed sound plays at a time; play,
-// stop, the playing test and the volume behave as for a chunk.
+// stop, the playing test and the volume behave as for a chunk. Where the
+// platform plays the music itself (the browser, from the player's file:
+// kit/platform.h), the mixer leaves a long sound to it.
 //
 // Without a sound device the mixer runs on SDL's dummy driver, which still
 // plays in real time, so sounds end when they should. Should even that fail,
@@ -32,6 +34,7 @@ constexpr long long STREAM_FROM_BYTES = 1 << 20;
 struct Sound {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;  // streamed instead of a chunk
+    int platform_music = 0;      // or played by the platform (platform_music_open)
     int mixer_volume = MIX_MAX_VOLUME;
     int buffers = 1;
     std::deque<int> channels;  // playbacks, oldest first
@@ -82,6 +85,10 @@ static bool streams_now(const Sound& sound) {
 }
 
 static void halt_playbacks(Sound& sound) {
+    if (sound.platform_music > 0) {
+        platform_music_stop(sound.platform_music);
+        return;
+    }
     if (sound.music) {
         if (streams_now(sound)) Mix_HaltMusic();
         return;
@@ -93,6 +100,8 @@ static void halt_playbacks(Sound& sound) {
 }
 
 static void free_sound(Sound& sound) {
+    if (sound.platform_music > 0) platform_music_close(sound.platform_music);
+    sound.platform_music = 0;
     if (sound.chunk) {
         halt_playbacks(sound);
         Mix_FreeChunk(sound.chunk);
@@ -153,7 +162,15 @@ int load_sound(const char* path, int buffers) try {
     std::string file = native_path(path);
     Sound sound;
     sound.buffers = std::max(1, buffers);
-    if (s.mixer_open && file_size(file.c_str()) >= STREAM_FROM_BYTES) {
+    const bool long_sound = s.mixer_open && file_size(file.c_str()) >= STREAM_FROM_BYTES;
+    if (long_sound) sound.platform_music = platform_music_open(file);
+    if (sound.platform_music < 0) {
+        std::fprintf(stderr, "kit: cannot load sound %s: no playable audio in the file\n", file.c_str());
+        return -1;
+    }
+    if (sound.platform_music > 0) {
+        // the platform's
+    } else if (long_sound) {
         sound.music = Mix_LoadMUS(file.c_str());
         // The stream's decoder must know the file; a file it only guessed
         // at by its name plays nothing.
@@ -191,6 +208,10 @@ int load_sound(const char* path, int buffers) try {
 int play_sound(int handle) try {
     Sound* sound = find(handle);
     if (!sound) return -1;
+    if (sound->platform_music > 0) {
+        platform_music_play(sound->platform_music, static_cast<double>(sound->mixer_volume) / MIX_MAX_VOLUME);
+        return 0;
+    }
     if (sound->music) {
         // The music channel's volume is the sound's own while it plays.
         if (Mix_PlayMusic(sound->music, 0) != 0) return -1;
@@ -230,6 +251,7 @@ int play_sound(int handle) try {
 int sound_playing(int handle) {
     Sound* sound = find(handle);
     if (!sound) return -1;
+    if (sound->platform_music > 0) return platform_music_playing(sound->platform_music) ? 1 : 0;
     if (sound->music) return streams_now(*sound) ? 1 : 0;
     if (!sound->chunk) return SDL_GetTicks64() < sound->silent_end ? 1 : 0;
     drop_finished(*sound);
@@ -250,6 +272,8 @@ int set_sound_volume(int handle, int volume) {
     sound->mixer_volume = (v * MIX_MAX_VOLUME + 127) / 255;
     if (sound->chunk) Mix_VolumeChunk(sound->chunk, sound->mixer_volume);
     if (streams_now(*sound)) Mix_VolumeMusic(sound->mixer_volume);
+    if (sound->platform_music > 0)
+        platform_music_volume(sound->platform_music, static_cast<double>(sound->mixer_volume) / MIX_MAX_VOLUME);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // The open-file dialog of the browser build: the page's sheet over the
 // game offers the browser's file chooser, the demo song and cancel, and a
-// chosen file is copied into the virtual file system, where the game reads
-// it as a desktop path (desktop_web.cpp asks here every frame).
+// chosen file goes into the virtual file system, where the game reads it as
+// a desktop path (desktop_web.cpp asks here every frame).
 // Relies on emscripten's own: err (the game's error print)
 //
 // The chooser's states (chooser.state), what the game is answered in each
@@ -52,29 +52,29 @@
   };
 
   // A chosen file goes into the virtual file system under its own name, in
-  // a folder that holds only it: the one chosen before is gone, and its
-  // memory with it.
+  // a folder that holds only it: the one chosen before is gone. The file
+  // system reads it from the browser's File in slices (paged_files.js): the
+  // song is not copied into the tab.
   function storeChosen(file, serial) {
-    file.arrayBuffer().then(function (buffer) {
+    var path = MUSIC_FOLDER + '/' + file.name;
+    try {
+      FS.mkdirTree(MUSIC_FOLDER);
+      FS.readdir(MUSIC_FOLDER).forEach(function (name) {
+        if (name !== '.' && name !== '..') FS.unlink(MUSIC_FOLDER + '/' + name);
+      });
+    } catch (e) {
+      err('sonabel: the chosen file could not be stored: ' + e);
+      chooser.state = 'cancelled';
+      return;
+    }
+    sonabelFiles.attach(path, file).then(function () {
       if (serial !== chooser.serial) return;
-      try {
-        FS.mkdirTree(MUSIC_FOLDER);
-        FS.readdir(MUSIC_FOLDER).forEach(function (name) {
-          if (name !== '.' && name !== '..') FS.unlink(MUSIC_FOLDER + '/' + name);
-        });
-        var path = MUSIC_FOLDER + '/' + file.name;
-        // the file system keeps the read bytes themselves: a song is in
-        // the tab once, not twice until the copy's garbage is collected
-        FS.writeFile(path, new Uint8Array(buffer), { canOwn: true });
-        chooser.path = path;
-        chooser.state = 'chosen';
-      } catch (e) {
-        err('sonabel: the chosen file could not be stored: ' + e);
-        chooser.state = 'cancelled';
-      }
+      chooser.path = path;
+      chooser.state = 'chosen';
     }, function (e) {
       if (serial !== chooser.serial) return;
       err('sonabel: the chosen file could not be read: ' + e);
+      try { FS.unlink(path); } catch (e2) { /* never made */ }
       chooser.state = 'cancelled';
     });
   }

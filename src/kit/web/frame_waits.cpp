@@ -12,7 +12,11 @@ namespace {
 // painted (a headless browser's, one behind a window). A hidden page gets no
 // frames and waits until it is shown again: the game stands still there,
 // its sound held meanwhile (hidden_page.js), and both go on together.
+// Every wait also moves the song's pages in and out of the tab's memory
+// (paged_files.js): the game reads and writes them meanwhile without
+// waiting.
 EM_ASYNC_JS(double, sonabel_animation_frame, (), {
+    await sonabelFiles.service();
     return await new Promise(function(resolve) {
         var done = false;
         var finish = function() {
@@ -37,6 +41,7 @@ EM_ASYNC_JS(double, sonabel_animation_frame, (), {
 // A message to the page's own port comes back as the next task, with no
 // timer clamping: the browser paints in between when a frame is due.
 EM_ASYNC_JS(void, sonabel_yield_task, (), {
+    await sonabelFiles.service();
     await new Promise(function(resolve) {
         var channel = new MessageChannel();
         channel.port1.onmessage = function() {
@@ -46,6 +51,10 @@ EM_ASYNC_JS(void, sonabel_yield_task, (), {
         channel.port2.postMessage(0);
     });
 });
+
+// A reader near the end of the pages it has, or a writer with pages to
+// store: the tab is handed back now, not at the next display period.
+EM_JS(int, sonabel_files_want_service, (), { return sonabelFiles.wantsService() ? 1 : 0; });
 
 EM_JS(void, sonabel_progress_frame_shown, (), {
     if (typeof Module['onProgressFrameShown'] === 'function') Module['onProgressFrameShown'](Module['canvas']);
@@ -77,7 +86,7 @@ double wait_animation_frame() {
 
 void hand_back_if_due() {
     const double now = emscripten_get_now();
-    if (now - hand_back_ms < HAND_BACK_PERIOD_MS) return;
+    if (now - hand_back_ms < HAND_BACK_PERIOD_MS && !sonabel_files_want_service()) return;
     const long progress_shown = kit::sdl::frame_counters().progress_shown;
     if (progress_shown != progress_frames_painted) {
         progress_frames_painted = progress_shown;

@@ -14,7 +14,8 @@ void sleep(int ms);
 
 // Hands the tab back to the browser for a moment (no timer delay) when a
 // display period has passed since it last got it here or at a frame;
-// returns at once otherwise. For work that runs for longer than a frame
+// returns at once otherwise; at once too when the song's pages must move
+// (paged_files.js). For work that runs for longer than a frame
 // without presenting: the analysis' progress frames, the MP3 conversion.
 // A progress frame the window has shown since the tab last painted
 // (frame_counters().progress_shown) goes to the page first, to its

@@ -15,8 +15,10 @@
 // sounds are silent: a WAV file then still "plays" for its length.
 #include "kit/kit.h"
 #include "kit/common/draw_rules.h"
-#include "kit/sdl/sdl_state.h"
+#include "kit/platform.h"
+#include "kit/sdl/sound.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>

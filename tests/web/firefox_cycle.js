@@ -294,7 +294,7 @@ async function namesRun(ownFaces = false) {
   const lines = [];
   const drawn = (name, kind) => page.evaluate((n, k) =>
     sonabelTextCanvas.drawn().find((t) => t.kind === k && t.text.includes(n)) || null, name, kind);
-  for (const [i, { script, name, colour }] of names.entries()) {
+  for (const [i, { script, name }] of names.entries()) {
     const song = path.join(w.ARTIFACTS, `${name}.wav`);
     fs.copyFileSync(mp3Source, song);
     await key('Return');
@@ -305,7 +305,7 @@ async function namesRun(ownFaces = false) {
     const intro = await w.waitFor(`the intro drawing ${script} "${name}"`, 120, () => drawn(name, 1));
     const ppm = path.join(w.ARTIFACTS, 'intro.ppm');
     if (await w.grab(page, ppm)) w.keepPng(ppm, `${script}-intro`);
-    await w.waitScreen(page, `${script}-result`, 120, 'result', colour ? 'noshare+colour-name' : 'noshare');
+    await w.waitScreen(page, `${script}-result`, 120, 'result', 'noshare');
     const result = await w.waitFor(`the result drawing ${script} "${name}"`, 10, () => drawn(name, 0));
     lines.push(`${script}: "${intro.text}" ${intro.missing} missing on the intro, "${result.text}" ${result.missing} on the result`);
     w.log(lines[lines.length - 1]);

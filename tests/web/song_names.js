@@ -37,7 +37,7 @@ w.run(async () => {
   if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
   const { page, problems, stats } = await w.openAtTitle();
   const lines = [];
-  for (const [i, { script, name, colour }] of names.entries()) {
+  for (const [i, { script, name }] of names.entries()) {
     const song = path.join(w.ARTIFACTS, `${name}.wav`);
     fs.copyFileSync(source, song);
     await w.titleToMenu(page);
@@ -46,8 +46,9 @@ w.run(async () => {
     await w.key(page, 'Enter');
     const intro = await w.waitFor(`the intro drawing ${script} "${name}"`, 120, () => drawnName(page, name, MINCHO));
     await shotOf(page, `${script}-intro`);
-    // (the colour of an emoji is no bullet)
-    await w.waitScreen(page, `${script}-result`, 120, 'result', colour ? 'noshare+colour-name' : 'noshare');
+    // (the result's look for bullets leaves the name's line out: an emoji's
+    // colour is no bullet)
+    await w.waitScreen(page, `${script}-result`, 120, 'result', 'noshare');
     const result = await w.waitFor(`the result drawing ${script} "${name}"`, 10, () => drawnName(page, name, GOTHIC));
     lines.push(`${script}: "${intro.text}" ${intro.missing} missing on the intro, "${result.text}" ${result.missing} on the result`);
     w.log(lines[lines.length - 1]);

@@ -566,7 +566,7 @@ def names_run(game, song_source, only=None):
         intro = game.wait_for(f'the intro drawing {script} "{name}"', 120, lambda: drawn(1))
         game.grab(os.path.join(ARTIFACTS, "intro.ppm")) and keep_png(os.path.join(ARTIFACTS, "intro.ppm"),
                                                                      f"{script}-intro")
-        game.wait_screen(f"{script}-result", 120, "result", "noshare+colour-name" if entry.get("colour") else "noshare")
+        game.wait_screen(f"{script}-result", 120, "result", "noshare")
         result = game.wait_for(f'the result drawing {script} "{name}"', 10, lambda: drawn(0))
         lines.append(f'{script}: "{intro["text"]}" {intro["missing"]} missing on the intro, '
                      f'"{result["text"]}" {result["missing"]} on the result')

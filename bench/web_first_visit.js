@@ -20,17 +20,6 @@ const QUIET_MS = 4000;
 
 function mb(bytes) { return (bytes / 1e6).toFixed(2); }
 
-function fontconfigWithoutJapanese() {
-  const dir = path.join(w.ARTIFACTS, 'fontconfig');
-  fs.mkdirSync(path.join(dir, 'cache'), { recursive: true });
-  const file = path.join(dir, 'fonts.conf');
-  fs.writeFileSync(file, `<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>${dir}/cache</cachedir></fontconfig>
-`);
-  return file;
-}
-
 async function visit(label, env) {
   const { url, stats } = await w.serve();
   const browser = await w.launch({ env });
@@ -82,5 +71,5 @@ async function visit(label, env) {
 
 w.run(async () => {
   await visit('this machine', {});
-  await visit('no Japanese face', { FONTCONFIG_FILE: fontconfigWithoutJapanese() });
+  await visit('no Japanese face', { FONTCONFIG_FILE: w.fontconfigWithoutJapanese() });
 });

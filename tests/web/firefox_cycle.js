@@ -268,17 +268,6 @@ async function cancelRun() {
   w.expectNoProblems(problems);
 }
 
-// A fontconfig of the run's own that shows the browser DejaVu only, as a
-// Linux desktop without CJK fonts.
-function fontconfigWithoutJapanese() {
-  const dir = path.join(w.ARTIFACTS, 'fontconfig');
-  fs.mkdirSync(path.join(dir, 'cache'), { recursive: true });
-  const file = path.join(dir, 'fonts.conf');
-  fs.writeFileSync(file, '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n' +
-    `  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>${dir}/cache</cachedir>\n</fontconfig>\n`);
-  return file;
-}
-
 const fontFiles = (stats) => stats.requests.filter((r) => /^\/fonts\/|\.(ttf|otf|woff2?)$/.test(r));
 
 // Every song name of song_names.json, one after the other in one visit:
@@ -290,7 +279,7 @@ const fontFiles = (stats) => stats.requests.filter((r) => /^\/fonts\/|\.(ttf|otf
 async function namesRun(ownFaces = false) {
   if (!mp3Source || !fs.existsSync(mp3Source)) w.fail(`no song "${mp3Source}"`);
   const names = require('./song_names.json').filter((n) => !ownFaces || n.script === 'Japanese');
-  const { page, problems, stats } = await openAtTitle(ownFaces ? { FONTCONFIG_FILE: fontconfigWithoutJapanese() } : {});
+  const { page, problems, stats } = await openAtTitle(ownFaces ? { FONTCONFIG_FILE: w.fontconfigWithoutJapanese() } : {});
   const lines = [];
   const drawn = (name, kind) => page.evaluate((n, k) =>
     sonabelTextCanvas.drawn().find((t) => t.kind === k && t.text.includes(n)) || null, name, kind);

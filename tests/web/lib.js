@@ -470,7 +470,19 @@ async function checkSharePage(browser, page, share, sharePageOf, songName) {
   if (tabPage) await tabPage.close();
 }
 
+// A fontconfig of the run's own that shows the browser DejaVu only, as a
+// Linux desktop without CJK fonts: the path for FONTCONFIG_FILE.
+function fontconfigWithoutJapanese() {
+  const dir = path.join(ARTIFACTS, 'fontconfig');
+  fs.mkdirSync(path.join(dir, 'cache'), { recursive: true });
+  const file = path.join(dir, 'fonts.conf');
+  fs.writeFileSync(file, '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n' +
+    `  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>${dir}/cache</cachedir>\n</fontconfig>\n`);
+  return file;
+}
+
 module.exports = {
+  fontconfigWithoutJapanese,
   ARTIFACTS, HERE, log, fail, cleanupLater, run, serve, launch, openGame, sleep, key, grab, keepPng, shot, waitScreen,
   moveCursor, waitFor, gameEnded, readGameFile, gameFileExists, messageText, waitSheet, chooseWith,
   openAtTitle, titleToMenu, expectNoProblems, fingers, pointOf, recordGestures, expectGestures, checkSharePage,

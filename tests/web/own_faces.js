@@ -20,20 +20,6 @@ const [source] = process.argv.slice(2);
 const NAME = '夜明けの鐘';
 const MINCHO = 1, GOTHIC = 0;
 
-function fontconfigWithoutJapanese() {
-  const dir = path.join(w.ARTIFACTS, 'fontconfig');
-  fs.mkdirSync(path.join(dir, 'cache'), { recursive: true });
-  const file = path.join(dir, 'fonts.conf');
-  fs.writeFileSync(file, `<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/dejavu</dir>
-  <cachedir>${path.join(dir, 'cache')}</cachedir>
-</fontconfig>
-`);
-  return file;
-}
-
 async function drawnName(page, kind) {
   return page.evaluate((n, k) => sonabelTextCanvas.drawn().find((t) => t.kind === k && t.text.includes(n)) || null,
     NAME, kind);
@@ -43,7 +29,7 @@ w.run(async () => {
   if (!source || !fs.existsSync(source)) w.fail(`no song "${source}"`);
   const song = path.join(w.ARTIFACTS, `${NAME}.wav`);
   fs.copyFileSync(source, song);
-  const env = { FONTCONFIG_FILE: fontconfigWithoutJapanese() };
+  const env = { FONTCONFIG_FILE: w.fontconfigWithoutJapanese() };
   const { page, problems, stats } = await w.openAtTitle({ env });
   const sees = await page.evaluate(() => sonabelTextCanvas.missing('"DejaVu Sans", sans-serif', 'あ'));
   if (!sees) w.fail('the browser still draws kana: the run\'s fontconfig did not hide the Japanese faces');

@@ -19,6 +19,20 @@ var sonabelTextCanvas = (function () {
   'use strict';
   var ASCENT = 1802 / 2048;
   var PROBE_SIZE = 32;
+  // letters of the scripts written from right to left (Hebrew, Arabic,
+  // Syriac, Thaana, N'Ko ... and their presentation forms), and any letter
+  var RIGHT_TO_LEFT = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
+  var LETTER = /\p{L}/u;
+  // The text's direction as the desktops give it: that of its first strong
+  // letter, so an Arabic name with ".wav" reads as a file manager shows it.
+  function direction(text) {
+    for (var i = 0; i < text.length; i++) {
+      var ch = text[i];
+      if (RIGHT_TO_LEFT.test(ch)) return 'rtl';
+      if (LETTER.test(ch)) return 'ltr';
+    }
+    return 'ltr';
+  }
   // characters assigned to no script (and so in no face)
   var NO_FACE_HAS = ['\u0378', '\u0379'];
   // characters that are drawn as nothing (spaces, joiners, direction marks,
@@ -26,9 +40,10 @@ var sonabelTextCanvas = (function () {
   var DRAWN_AS_NOTHING = /^[\s\u00AD\u034F\u061C\u180B-\u180F\u200B-\u200F\u202A-\u202E\u2060-\u206F\uFE00-\uFE0F\uFEFF]+$/;
 
   var measuring = null;  // a canvas never resized, for measuring only
-  function measure(fontText, text) {
+  function measure(fontText, text, way) {
     if (!measuring) measuring = document.createElement('canvas').getContext('2d');
     measuring.font = fontText;
+    measuring.direction = way || 'ltr';
     return measuring.measureText(text);
   }
 
@@ -144,7 +159,8 @@ var sonabelTextCanvas = (function () {
       var margin = Math.ceil(size / 4);
       var offset = margin + outline;
       var ascent = Math.ceil(size * ASCENT);
-      var m = measure(font(families, size, bold), text);
+      var way = direction(text);
+      var m = measure(font(families, size, bold), text, way);
       var right = Math.max(m.width, m.actualBoundingBoxRight || 0);
       var below = Math.max(size - ascent, m.actualBoundingBoxDescent || 0);
       var width = Math.ceil(offset + right + offset);
@@ -153,6 +169,7 @@ var sonabelTextCanvas = (function () {
       c.font = font(families, size, bold);
       c.textBaseline = 'alphabetic';
       c.textAlign = 'left';
+      c.direction = way;
       var baseline = offset + ascent;
       if (edge) {
         c.lineJoin = 'round';

@@ -49,11 +49,17 @@ add_executable(chart_of "${SONABEL_WEB_DIR}/chart_of.cc")
 target_link_libraries(chart_of PRIVATE sonabel_core kit_headless)
 set_target_properties(chart_of PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 
+# The desktop game's temporary WAV of an MP3, which the page's must equal.
+add_executable(wav_of "${SONABEL_WEB_DIR}/wav_of.cc")
+target_link_libraries(wav_of PRIVATE sonabel_core kit_headless)
+set_target_properties(wav_of PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+
 # The songs: a tune that an idle ship survives on Easy, as an MP3; a WAV at
 # 48 kHz; a three-second tune for the song names; ten minutes of the demo
-# song as a VBR MP3, twenty as a WAV.
+# song as a VBR MP3, twenty as a WAV; and the conversion run's MP3s
+# (conversion_songs.sh).
 add_test(NAME web_songs
-  COMMAND bash -c "mkdir -p \"$1\" && python3 \"$2/make_song.py\" \"$1/scissors.wav\" --kind scissors --seconds 8 && lame --quiet -b 320 \"$1/scissors.wav\" \"$1/scissors.mp3\" && python3 \"$2/make_song.py\" \"$1/48k.wav\" --kind tune --seconds 2 --rate 48000 && python3 \"$2/make_song.py\" \"$1/names.wav\" --kind tune --seconds 3 && python3 \"$3/repeat_song.py\" \"$4\" \"$1/ten.wav\" 600 && lame --quiet -V 2 \"$1/ten.wav\" \"$1/ten.mp3\" && rm \"$1/ten.wav\" && python3 \"$3/repeat_song.py\" \"$4\" \"$1/twenty.wav\" 1200"
+  COMMAND bash -c "mkdir -p \"$1\" && python3 \"$2/make_song.py\" \"$1/scissors.wav\" --kind scissors --seconds 8 && lame --quiet -b 320 \"$1/scissors.wav\" \"$1/scissors.mp3\" && python3 \"$2/make_song.py\" \"$1/48k.wav\" --kind tune --seconds 2 --rate 48000 && python3 \"$2/make_song.py\" \"$1/names.wav\" --kind tune --seconds 3 && python3 \"$3/repeat_song.py\" \"$4\" \"$1/ten.wav\" 600 && lame --quiet -V 2 \"$1/ten.wav\" \"$1/ten.mp3\" && rm \"$1/ten.wav\" && python3 \"$3/repeat_song.py\" \"$4\" \"$1/twenty.wav\" 1200 && bash \"$3/conversion_songs.sh\" \"$1/conversion\" \"$2\" \"$4\""
     _ "${SONABEL_WEB_SONGS}" "${CMAKE_SOURCE_DIR}/tests/e2e" "${SONABEL_WEB_DIR}" "${SONABEL_RUN_DIR}/songs/demo_song.wav")
 set_tests_properties(web_songs PROPERTIES
   FIXTURES_SETUP web_songs
@@ -66,6 +72,7 @@ set(SONABEL_WEB_RUNS
   "refused_wav|refused_wav.js|${SONABEL_WEB_SONGS}/48k.wav"
   "cancel_and_end|cancel_and_end.js"
   "long_song|long_song.js|${SONABEL_WEB_SONGS}/ten.mp3|${SONABEL_WEB_SONGS}/twenty.wav|$<TARGET_FILE:chart_of>"
+  "mp3_conversion|mp3_conversion.js|${SONABEL_WEB_SONGS}/conversion|$<TARGET_FILE:wav_of>"
   "memory_message|memory_message.js|${SONABEL_WEB_SONGS}/ten.mp3"
   "storage_refused|storage_refused.js|${SONABEL_WEB_SONGS}/ten.mp3"
   "first_load|first_load.js|${SONABEL_WEB_SONGS}/scissors.mp3"

@@ -37,6 +37,7 @@
 
 #include "failures/cycle_record.h"
 #include "failures/failure_points.h"
+#include "support/private_x_server.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -48,40 +49,6 @@ std::string env_or(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
 }
-
-// An X server of the loop's own, for all its runs.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x712x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0) display_ = ":" + std::to_string(std::atoi(buffer));
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct KitPlace {
     Kind kind;
@@ -228,7 +195,8 @@ std::vector<std::pair<KitPlace, long>> places_of(const CycleRun& clean) {
 // headless loop judges.
 void fail_in_turn(const RealKit& kit, const char* title,
                   const std::function<std::vector<Failing>(const std::vector<std::pair<KitPlace, long>>&)>& choose) {
-    const XServer x;
+    // an X server of the loop's own, for all its runs
+    const PrivateXServer x("1024x712x24");
     ASSERT_FALSE(x.display().empty()) << "no X server of the loop's own (Xvfb)";
     std::string templ = (fs::temp_directory_path() / "sonabel-kit-failures-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);

@@ -12,10 +12,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,60 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "support/private_x_server.h"
+
 namespace {
-
-// Xvfb on a display number of its own choosing (-displayfd), so parallel
-// tests never share a server.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                dup2(null, 1);
-                dup2(null, 2);
-            }
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
-            return;
-        }
-        // A busy machine can take a while to start a server.
-        std::string number;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) continue;
-            char c;
-            ssize_t n = read(fds[0], &c, 1);
-            if (n <= 0) break;  // the server ended (or is missing)
-            if (c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~PrivateXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 bool program_on_path(const char* name) {
     std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
@@ -199,7 +144,7 @@ TEST(WindowTitleX11, TitlePropertiesReadTheSameUnderEveryLocale) {
     if (!program_on_path("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/deps.sh test installs it)";
     EnvironmentGuard environment({"DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "LC_ALL", "LC_CTYPE", "LANG",
                                   "LOCPATH"});
-    PrivateXServer server;
+    PrivateXServer server("800x600x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -2,7 +2,9 @@
 // player's chosen file is read from the browser's File object in slices,
 // and the temporary WAV of an MP3 is kept a page at a time: at most KEPT
 // pages of these files are in memory, and the written pages beyond them go
-// to the tab's own storage (IndexedDB), however long the song.
+// to the tab's own storage (IndexedDB), however long the song. A song too
+// long for KEPT pages goes through a smaller window (STREAMED) from then on,
+// so that a long song holds less than a usual one, not more.
 //
 // The game reads and writes these files as plain files, without waiting;
 // the pages move in and out at the game's own waits instead (every frame
@@ -219,12 +221,10 @@ var sonabelFiles = (function () {
     forgetStored(p);
   }
 
-  // A page out of memory at once: its bytes are given back now (a page is
-  // no one else's), not when the garbage collector comes by; it would let
-  // a long song's passed pages pile up meanwhile.
-  // A page's memory is used again for the next one: a new megabyte for
-  // every page written or read, let go again, leaves the tab holding more
-  // and more of them until the garbage collector comes by.
+  // A page out of memory at once, and its memory used again for the next
+  // one (a few of them): a new megabyte for every page written or read, let
+  // go again, leaves the tab holding more and more of them until the
+  // garbage collector comes by.
   function drop(p, i) {
     var page = p.pages.get(i);
     p.pages.delete(i);

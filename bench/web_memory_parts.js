@@ -12,7 +12,9 @@
 // (memory-infra): PartitionAlloc (the page's ArrayBuffers, the song's pages
 // among them), malloc (the media pipeline's and the storage's buffers), the
 // garbage-collected heaps. What neither the game's memory nor an allocator
-// accounts for is the code and the transient buffers of the browser.
+// accounts for is the code and the transient buffers of the browser. The
+// account is taken as it stands, without a collection first: a song's
+// passed pages waiting for the garbage collector show in PartitionAlloc.
 // The series go to E2E_ARTIFACTS/<name>/<song>.txt, a summary to standard
 // output. A benchmark, not a test: it prints figures and judges nothing.
 //
@@ -49,7 +51,7 @@ async function allocators(browser, pid) {
   const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
   await cdp.send('Tracing.start', { traceConfig: { includedCategories: ['disabled-by-default-memory-infra'],
     memoryDumpConfig: { triggers: [] } } });
-  await cdp.send('Tracing.requestMemoryDump', { deterministic: true, levelOfDetail: 'detailed' });
+  await cdp.send('Tracing.requestMemoryDump', { deterministic: false, levelOfDetail: 'detailed' });
   await cdp.send('Tracing.end');
   await done;
   await cdp.detach();
@@ -99,6 +101,13 @@ async function partsOf(url, file) {
     const series = [];
     const dumps = [];
     let stop = false;
+    // the footprint alone, every 100 ms whatever the page is doing (a
+    // sample of the page waits for its thread)
+    const footprint = [];
+    const ticker = setInterval(() => {
+      const g = gameRenderer(browser);
+      if (g) footprint.push({ t: Date.now(), private: g.private });
+    }, 100);
     const watching = (async () => {
       while (!stop) {
         const s = await sample(browser, page, cdp, pid);
@@ -111,6 +120,7 @@ async function partsOf(url, file) {
     await w.waitScreen(page, `play-${path.basename(file)}`, 600, 'play');
     await w.sleep(3000);
     stop = true;
+    clearInterval(ticker);
     await watching;
     w.expectNoProblems(problems);
     const t0 = series[0].t;
@@ -119,10 +129,15 @@ async function partsOf(url, file) {
       `${series.map((s) => `${at(s)} ${describe(s)}`).join('\n')}\n\nthe allocators:\n` +
       `${dumps.map((d) => `${at(d)} private ${mb(d.private)} MB: ` +
         `${Object.entries(d.allocators).map(([k, v]) => `${k} ${mb(v)}`).join(', ')}`).join('\n')}\n`);
-    const peak = series.reduce((a, b) => (b.private > a.private ? b : a));
+    const top = footprint.reduce((a, b) => (b.private > a.private ? b : a));
+    const peak = { ...series.reduce((a, b) => (Math.abs(b.t - top.t) < Math.abs(a.t - top.t) ? b : a)) };
+    peak.sampledAt = peak.t;
+    peak.t = top.t;
+    peak.private = top.private;
     const most = (k) => Math.max(...series.map((s) => s[k]));
     const nearest = dumps.reduce((a, b) => (Math.abs(b.t - peak.t) < Math.abs(a.t - peak.t) ? b : a));
-    return `${path.basename(file)}: at the peak (${at(peak)}) ${describe(peak)}; the most of the game's memory ` +
+    return `${path.basename(file)}: at the peak (${at(peak)}) private ${mb(peak.private)} MB; the page nearest it ` +
+      `(${at({ t: peak.sampledAt })}): ${describe(peak).replace(/^private [0-9.]+ MB: /, '')}; the most of the game's memory ` +
       `${mb(most('gameMemory'))} MB, of pages ${most('pages')}; the allocators nearest the peak (${at(nearest)}, ` +
       `private ${mb(nearest.private)} MB): ` +
       `${Object.entries(nearest.allocators).map(([k, v]) => `${k} ${mb(v)}`).join(', ')}`;

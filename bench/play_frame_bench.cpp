@@ -74,7 +74,7 @@ void set_up_play() {
     init_field();
     make_chart();
     game.bar_levels.assign(1024 * 300, 0);
-    for (std::size_t i = 0; i < game.bar_levels.size(); ++i) game.bar_levels[i] = static_cast<int>(i * 7 % 13);
+    for (std::size_t i = 0; i < game.bar_levels.size(); ++i) game.bar_levels[i] = static_cast<std::int8_t>(i * 7 % 13);
     game.bar_count = static_cast<int>(game.bar_levels.size()) - 10;
     game.music_sound = kit::load_sound(SONG_NAME, 3);
     headless::set_sound_playing(game.music_sound, 1);

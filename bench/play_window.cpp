@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     init_field();
     make_chart();
     game.bar_levels.assign(1024 * 300, 0);
-    for (std::size_t i = 0; i < game.bar_levels.size(); ++i) game.bar_levels[i] = static_cast<int>(i * 7 % 13);
+    for (std::size_t i = 0; i < game.bar_levels.size(); ++i) game.bar_levels[i] = static_cast<std::int8_t>(i * 7 % 13);
     game.bar_count = static_cast<int>(game.bar_levels.size()) - 10;
     game.song_name = "ベンチマークの歌.mp3";
     game.difficulty = 0;  // Movie: the ship is never hit, the play goes on

@@ -149,7 +149,7 @@ void analyze_blocks() {
                 // bar_levels holds exactly what these writes need; never
                 // write past it (bar_count stays what was written).
                 if (static_cast<std::size_t>(game.bar_position) < game.bar_levels.size()) {
-                    game.bar_levels[game.bar_position] = level_value(magnitudes[b]);
+                    game.bar_levels[game.bar_position] = static_cast<std::int8_t>(level_value(magnitudes[b]));
                     game.bar_position += 1;
                 }
                 loudness_sum += magnitudes[b];

@@ -1,6 +1,7 @@
 // The one record of state that the whole game shares.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct GameState {
     const char* song_name = nullptr;  // file-name part of the chosen path
     bool wav_is_temporary = false;
     std::string wav_path;             // the temporary WAV file actually made
-    std::vector<int> bar_levels;
+    // The bars' heights (0..12), a byte each: an hour's song has 3.6
+    // million of them, and the page holds them in its tab's memory.
+    std::vector<std::int8_t> bar_levels;
     int bar_count = 0;
     int bar_position = 0;
     int bullet_images[6] = {-1, -1, -1, -1, -1, -1};

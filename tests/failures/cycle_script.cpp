@@ -46,7 +46,7 @@ std::string chart_digest() {
         h = mix(h, &b.initial_redirect, sizeof b.initial_redirect);
     }
     for (int i = 0; i < game.bar_count && static_cast<std::size_t>(i) < game.bar_levels.size(); ++i)
-        h = mix(h, &game.bar_levels[static_cast<std::size_t>(i)], sizeof(int));
+        h = mix(h, &game.bar_levels[static_cast<std::size_t>(i)], sizeof game.bar_levels[0]);
     std::ostringstream out;
     out << game.ene_count << " records, " << game.bar_count << " levels, digest " << std::hex << h;
     return out.str();

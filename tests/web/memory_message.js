@@ -14,9 +14,10 @@ const path = require('path');
 const w = require('./lib');
 
 const [source] = process.argv.slice(2);
-// Room left for the game: enough for the conversion's buffers, not for the
-// 1.2 MB of level values of ten minutes of music.
-const ROOM_LEFT = 512 * 1024;
+// Room left for the game: enough for the conversion's buffers (the decoder
+// wants between 128 and 192 KB), not for the 0.6 MB of level values of ten
+// minutes of music (which fit in 512 KB with what the conversion gives back).
+const ROOM_LEFT = 288 * 1024;
 
 // The browser's refusal: a WebAssembly memory does not grow any more, as
 // when the tab has no more memory to give.

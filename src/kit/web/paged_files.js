@@ -2,7 +2,9 @@
 // player's chosen file is read from the browser's File object in slices,
 // and the temporary WAV of an MP3 is kept a page at a time: at most KEPT
 // pages of these files are in memory, and the written pages beyond them go
-// to the tab's own storage (IndexedDB), however long the song.
+// to the tab's own storage (IndexedDB), however long the song. A song too
+// long for KEPT pages goes through a smaller window (STREAMED) from then on,
+// so that a long song holds less than a usual one, not more.
 //
 // The game reads and writes these files as plain files, without waiting;
 // the pages move in and out at the game's own waits instead (every frame
@@ -31,13 +33,21 @@ var sonabelFiles = (function () {
   var AHEAD = 8;        // pages read ahead of a reader
   var NEAR = 3;         // a reader this near its window's end asks for a wait
   // The pages that may stay in memory, windows and all: the WAV of a song
-  // of a usual length (a five-minute one's is 53 MB) is never stored; a
-  // longer song's pages go to storage beyond this, and its memory stays
-  // what a six-minute song's is.
+  // of a usual length (a five-minute one's is 53 MB) is never stored.
   var KEPT = 64;
-  var MOST_COMMITTING = 4;
+  // A longer song (a page of it gone to storage, or a chosen file longer
+  // than KEPT pages) goes through a window of this many pages instead:
+  // holding more of it saves few reads, since its readers go through it
+  // from its start, and it would hold the tab's memory above a usual
+  // song's for the whole play.
+  var STREAMED = 24;
+  // The most pages stored at one hand-back beyond those that must go: a
+  // song that has just outgrown KEPT comes down to its window over a few
+  // hand-backs, and the pages on their way to storage stay few.
+  var STORE_STEP = 8;
+  var MOST_COMMITTING = 4;  // transactions of a writer on their way to storage
   var LOAD_MS = 30000;
-  var MOST_LOADING = 3;  // pages on their way in at a time  // transactions of a writer on their way to storage
+  var MOST_LOADING = 3;  // pages on their way in at a time
   var EIO = 29, ENOSPC = 51, EROFS = 69;
   var DB_NAME = 'sonabel-pages', STORE = 'pages';
   var PAGED_FOLDERS = ['/', '/music'];
@@ -211,12 +221,10 @@ var sonabelFiles = (function () {
     forgetStored(p);
   }
 
-  // A page out of memory at once: its bytes are given back now (a page is
-  // no one else's), not when the garbage collector comes by; it would let
-  // a long song's passed pages pile up meanwhile.
-  // A page's memory is used again for the next one: a new megabyte for
-  // every page written or read, let go again, leaves the tab holding more
-  // and more of them until the garbage collector comes by.
+  // A page out of memory at once, and its memory used again for the next
+  // one (a few of them): a new megabyte for every page written or read, let
+  // go again, leaves the tab holding more and more of them until the
+  // garbage collector comes by.
   function drop(p, i) {
     var page = p.pages.get(i);
     p.pages.delete(i);
@@ -323,7 +331,7 @@ var sonabelFiles = (function () {
             if (p.stored.has(i)) throw errno(EIO);
             page = newPage();
             p.pages.set(i, page);
-            if (residentPages() + loadingPages() > KEPT + 2) attention = true;
+            if (residentPages() + loadingPages() > kept() + 2) attention = true;
           }
           page.set(bytes.subarray(done, done + take), within);
           p.dirty.add(i);
@@ -376,6 +384,16 @@ var sonabelFiles = (function () {
     return count;
   }
 
+  // The pages memory may hold now: KEPT, or a long song's window.
+  function kept() {
+    var streamed = false;
+    live.forEach(function (node) {
+      var p = node.paged;
+      if (!p.whole && (p.stored.size || (p.source && p.size > KEPT * PAGE))) streamed = true;
+    });
+    return streamed ? STREAMED : KEPT;
+  }
+
   function residentPages() {
     var count = 0;
     live.forEach(function (node) { count += node.paged.pages.size; });
@@ -408,7 +426,8 @@ var sonabelFiles = (function () {
   // storage first, without the game waiting for storage (but for a few
   // transactions at a time).
   async function makeRoom(coming) {
-    var over = residentPages() + loadingPages() + coming - KEPT;
+    var held = residentPages() + loadingPages() + coming;
+    var over = Math.max(held - KEPT, Math.min(held - kept(), STORE_STEP));
     if (over <= 0) return;
     var leaving = leavingOrder().slice(0, over);
     var toStore = new Map();

@@ -354,7 +354,7 @@ TEST_F(Scoring, BarsScrollBy69ThenBy1EveryThirdFrameAndStopAtTheEnd) {
 
 TEST_F(Scoring, BarsShowNothingPastTheWrittenEntriesAndClampValues) {
     struct Case {
-        std::vector<int> levels;
+        std::vector<std::int8_t> levels;
         int count, position;
         int boxes;
     };

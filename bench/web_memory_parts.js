@@ -23,7 +23,7 @@
 const fs = require('fs');
 const path = require('path');
 const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
-const { mb, startSong, gameRenderer } = require(path.join(__dirname, 'web_tab'));
+const { mb, startSong, gameRenderer, watchMemory } = require(path.join(__dirname, 'web_tab'));
 
 // The anonymous bytes of the renderer's mapping of exactly SIZE bytes: the
 // game's memory (V8 reserves its maximum and opens its current size).
@@ -101,13 +101,9 @@ async function partsOf(url, file) {
     const series = [];
     const dumps = [];
     let stop = false;
-    // the footprint alone, every 100 ms whatever the page is doing (a
-    // sample of the page waits for its thread)
-    const footprint = [];
-    const ticker = setInterval(() => {
-      const g = gameRenderer(browser);
-      if (g) footprint.push({ t: Date.now(), private: g.private });
-    }, 100);
+    // the footprint alone, whatever the page is doing (a sample of the page
+    // waits for its thread)
+    const footprint = watchMemory(browser);
     const watching = (async () => {
       while (!stop) {
         const s = await sample(browser, page, cdp, pid);
@@ -120,7 +116,7 @@ async function partsOf(url, file) {
     await w.waitScreen(page, `play-${path.basename(file)}`, 600, 'play');
     await w.sleep(3000);
     stop = true;
-    clearInterval(ticker);
+    const top = footprint.stop();
     await watching;
     w.expectNoProblems(problems);
     const t0 = series[0].t;
@@ -129,10 +125,9 @@ async function partsOf(url, file) {
       `${series.map((s) => `${at(s)} ${describe(s)}`).join('\n')}\n\nthe allocators:\n` +
       `${dumps.map((d) => `${at(d)} private ${mb(d.private)} MB: ` +
         `${Object.entries(d.allocators).map(([k, v]) => `${k} ${mb(v)}`).join(', ')}`).join('\n')}\n`);
-    const top = footprint.reduce((a, b) => (b.private > a.private ? b : a));
-    const peak = { ...series.reduce((a, b) => (Math.abs(b.t - top.t) < Math.abs(a.t - top.t) ? b : a)) };
+    const peak = { ...series.reduce((a, b) => (Math.abs(b.t - top.at) < Math.abs(a.t - top.at) ? b : a)) };
     peak.sampledAt = peak.t;
-    peak.t = top.t;
+    peak.t = top.at;
     peak.private = top.private;
     const most = (k) => Math.max(...series.map((s) => s[k]));
     const nearest = dumps.reduce((a, b) => (Math.abs(b.t - peak.t) < Math.abs(a.t - peak.t) ? b : a));

@@ -98,21 +98,26 @@ function gameRenderer(browser) {
 }
 
 // Watches the tab's memory from now on: the private footprint sampled every
-// 100 ms (the kernel keeps no peak of it), the resident peak as the kernel
-// keeps it.
+// 100 ms (the kernel keeps no peak of it) and when its peak came (at, as
+// Date.now()), the resident peak as the kernel keeps it.
 function watchMemory(browser) {
   let privatePeak = 0;
+  let at = Date.now();
   const sample = () => {
     const game = gameRenderer(browser);
-    if (game) privatePeak = Math.max(privatePeak, game.private);
+    if (game && game.private > privatePeak) {
+      privatePeak = game.private;
+      at = Date.now();
+    }
+    return game;
   };
   sample();
   const timer = setInterval(sample, 100);
   return {
     stop() {
       clearInterval(timer);
-      const game = gameRenderer(browser);
-      return { private: Math.max(privatePeak, game.private), resident: game.residentPeak, fromFiles: game.fromFiles };
+      const game = sample();
+      return { private: privatePeak, at, resident: game.residentPeak, fromFiles: game.fromFiles };
     },
   };
 }

@@ -24,8 +24,9 @@
 #   (web_first_visit.sh);
 # - what a song costs the tab (web_song_costs.js): the peak private
 #   footprint for five-, ten-, thirty- and sixty-minute MP3s and a
-#   sixty-minute WAV; in a phone's viewport at 1x, 4x and 6x CPU, the
-#   difficulty's Return to the first play frame of a 5:21 VBR MP3, where
+#   sixty-minute WAV, and for the five- and sixty-minute MP3s again in a
+#   phone's tab with the CPU throttled 4x; in a phone's viewport at 1x, 4x
+#   and 6x CPU, the difficulty's Return to the first play frame of a 5:21 VBR MP3, where
 #   that time goes, and the first play frame to the first audible sample.
 # A benchmark, not a test: it prints figures and judges nothing.
 #
@@ -129,5 +130,7 @@ fi
 NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_song_memory E2E_ARTIFACTS="$work" \
   node "$root/bench/web_song_costs.js" memory "$work/minutes_5.mp3" "$work/minutes_10.mp3" "$work/minutes_30.mp3" \
   "$work/minutes_60.mp3" "$work/minutes_60.wav"
+NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_song_phone_memory E2E_ARTIFACTS="$work" \
+  node "$root/bench/web_song_costs.js" phone-memory "$work/minutes_5.mp3" "$work/minutes_60.mp3"
 NODE_PATH="$work/node/node_modules" WEB_PAGE="$page" E2E_NAME=web_song_start E2E_ARTIFACTS="$work" \
   node "$root/bench/web_song_costs.js" start "$work/five_21.mp3" 1,4,6

@@ -17,6 +17,8 @@
 // A benchmark, not a test: it prints figures and judges nothing.
 //
 // usage: node web_song_costs.js memory SONG...
+//        node web_song_costs.js phone-memory SONG...   (the same in a phone's
+//            tab, its CPU throttled 4x)
 //        node web_song_costs.js start SONG [RATES]
 'use strict';
 const fs = require('fs');
@@ -25,6 +27,8 @@ const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
 const { mb, watchFiles, fileLogSince, startSong, watchMemory } = require(path.join(__dirname, 'web_tab'));
 
 const [what, ...rest] = process.argv.slice(2);
+// A mid-tier phone's processor, for the memory in a phone's tab.
+const PHONE_MEMORY_RATE = 4;
 const PHONE = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
 
 // Put into the page before the game: the animation frames' times, and a
@@ -74,14 +78,24 @@ function instrument() {
 }
 
 // A fresh browser plays FILE on Movie: the peak from the title on.
-async function peakMemory(url, file) {
+// The tab as a phone's: its viewport, and its CPU throttled RATE times.
+async function asPhone(p, rate) {
+  const ua = (await p.browser().userAgent()).replace('Headless', '');
+  await p.emulate({ userAgent: `${ua} Mobile`, viewport: PHONE });
+  const cdp = await p.target().createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+}
+
+// The peak of FILE's play, on the desktop, or in a phone's tab throttled
+// PHONE_RATE times.
+async function peakMemory(url, file, phoneRate) {
   const browser = await w.launch();
   try {
-    const { page, problems } = await w.openGame(browser, url);
-    await w.waitScreen(page, `title-${path.basename(file)}`, 60, 'title');
+    const { page, problems } = await w.openGame(browser, url, phoneRate ? (p) => asPhone(p, phoneRate) : null);
+    await w.waitScreen(page, `title-${path.basename(file)}`, 120, 'title');
     const watch = watchMemory(browser);
     await startSong(page, file);
-    await w.waitScreen(page, `play-${path.basename(file)}`, 600, 'play');
+    await w.waitScreen(page, `play-${path.basename(file)}`, 900, 'play');
     await w.sleep(3000);
     w.expectNoProblems(problems);
     return watch.stop();
@@ -95,11 +109,8 @@ async function startAt(url, file, rate) {
   const browser = await w.launch();
   try {
     const { page, problems } = await w.openGame(browser, url, async (p) => {
-      const ua = (await p.browser().userAgent()).replace('Headless', '');
-      await p.emulate({ userAgent: `${ua} Mobile`, viewport: PHONE });
       await p.evaluateOnNewDocument(instrument);
-      const cdp = await p.target().createCDPSession();
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+      await asPhone(p, rate);
     });
     await w.waitScreen(page, `title-${rate}x`, 120, 'title');
     await w.key(page, 'Enter');
@@ -155,10 +166,12 @@ async function startAt(url, file, rate) {
 w.run(async () => {
   const { url } = await w.serve();
   const lines = [];
-  if (what === 'memory') {
+  if (what === 'memory' || what === 'phone-memory') {
+    const rate = what === 'phone-memory' ? PHONE_MEMORY_RATE : 0;
     for (const file of rest) {
-      const m = await peakMemory(url, file);
-      lines.push(`${path.basename(file)} (${mb(fs.statSync(file).size)} MB): peak private footprint ${mb(m.private)} MB`);
+      const m = await peakMemory(url, file, rate);
+      lines.push(`${path.basename(file)} (${mb(fs.statSync(file).size)} MB)${rate ? ` in a phone's tab at ${rate}x` : ''}: ` +
+        `peak private footprint ${mb(m.private)} MB`);
       w.log(lines[lines.length - 1]);
     }
   } else if (what === 'start') {
@@ -173,7 +186,7 @@ w.run(async () => {
       }
     }
   } else {
-    w.fail('usage: web_song_costs.js memory SONG... | start SONG [RATES]');
+    w.fail('usage: web_song_costs.js memory SONG... | phone-memory SONG... | start SONG [RATES]');
   }
   process.stdout.write(`\n${lines.join('\n')}\n`);
   fs.writeFileSync(path.join(w.ARTIFACTS, `${what}.txt`), `${lines.join('\n')}\n`);

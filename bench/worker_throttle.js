@@ -73,17 +73,18 @@ function groupOf(pid, tid) {
   return '/';
 }
 
-// Moves what is left in GROUP back to where each thread came from (or the
-// top), then removes the group and its parent when empty.
-function removeGroup(group, home) {
+// Moves the threads left in GROUP back to HOME (where they came from), then
+// removes the group; TRIES more than one waits a little between tries, as a
+// thread that just ended may still count for a moment. False if it stays.
+function removeGroup(group, home, tries = 20) {
   const tasks = (readText(path.join(group, 'tasks')) || '').split('\n').filter(Boolean);
   for (const tid of tasks) {
     try { fs.writeFileSync(path.join(home, 'tasks'), tid); } catch (e) { /* the thread ended */ }
   }
-  for (let k = 0; k < 20; k++) {
+  for (let k = 0; k < tries; k++) {
     try { fs.rmdirSync(group); return true; } catch (e) {
       if (e.code === 'ENOENT') return true;
-      // a thread that just ended may still count for a moment
+      if (k === tries - 1) break;
       const until = Date.now() + 5;
       while (Date.now() < until) { /* wait */ }
     }
@@ -165,7 +166,7 @@ function holdWorkers(browser, rate) {
   }
   const period = Math.max(PERIOD_US, Math.ceil(MIN_QUOTA_US * rate));
   const quota = Math.round(period / rate);
-  const held = new Map(); // tid -> { group, home }
+  const held = new Map(); // tid -> { group, home, pid, name }
   const pageRenderers = new Set();
   const known = new Map();
   const browserPid = browser.process().pid;
@@ -196,9 +197,9 @@ function holdWorkers(browser, rate) {
       if (!pageRenderers.has(pid)) continue;
       for (const t of threads) if (WORKER_NAMES.has(t.name) && !held.has(t.tid)) hold(pid, t.tid, t.name);
     }
-    // ended threads: their groups go
+    // ended threads: their groups go (without waiting: the next poll tries again)
     for (const [tid, h] of held) {
-      if (!fs.existsSync(`/proc/${h.pid}/task/${tid}`) && removeGroup(h.group, h.home)) held.delete(tid);
+      if (!fs.existsSync(`/proc/${h.pid}/task/${tid}`) && removeGroup(h.group, h.home, 1)) held.delete(tid);
     }
   }
 

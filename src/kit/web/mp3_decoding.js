@@ -94,7 +94,14 @@ var sonabelDecoding = (function () {
       first: one.first };
     if (how === 'primed') message.prime = one.prime;
     if (how === 'image') message.image = image;
-    return { message: message, from: how === 'primed' ? from + 2 : from, transfer: [offsets.buffer] };
+    var transfer = [offsets.buffer];
+    // a taken run's samples buffer back to a worker, for the next run's
+    var spare = r.spare.pop();
+    if (spare) {
+      message.spare = spare;
+      transfer.push(spare);
+    }
+    return { message: message, from: how === 'primed' ? from + 2 : from, transfer: transfer };
   }
 
   function startJob(r, w, one, how, image) {
@@ -117,7 +124,7 @@ var sonabelDecoding = (function () {
   // Gives idle workers the next runs that can start on their own (the
   // first, and the primed ones), at most two per worker past the current.
   function dispatch(r) {
-    var ahead = r.current + r.workers.length * 2;
+    var ahead = r.current + r.workers.length;
     r.workers.forEach(function (w) {
       if (w.busy || w.dead) return;
       if (r.again && !r.again.job) {
@@ -217,7 +224,7 @@ var sonabelDecoding = (function () {
       var file = typeof sonabelFiles !== 'undefined' ? sonabelFiles.sourceOf(path) : null;
       if (!file || typeof Worker !== 'function') return false;
       var r = { file: file, workers: [], runs: [], current: 0, nextRun: 0, cursor: -1, again: null, redone: 0,
-        endImage: null, failed: false,
+        endImage: null, spare: [], failed: false,
         startedAt: performance.now() };
       run = r;
       try {
@@ -269,6 +276,7 @@ var sonabelDecoding = (function () {
         }
         // the run taken whole: the next, and more runs to the workers
         r.runs[r.current] = { index: one.index, taken: true };
+        if (r.spare.length < r.workers.length) r.spare.push(res.pcm.buffer);
         r.current++;
         r.cursor = -1;
         dispatch(r);

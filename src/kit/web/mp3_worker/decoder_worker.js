@@ -29,6 +29,8 @@ var BITRATES = [
 var RATES = [44100, 48000, 32000, 22050, 24000, 16000, 11025, 12000, 8000];
 var SLICE = 1 << 20;  // the scan reads the file this much at a time
 var MOST_FRAME = 4096;  // more than any layer III frame
+// A run's samples: 512 frames of 1152 samples, two channels (more grows).
+var PCM_BYTES = 512 * 1152 * 2 * 2;
 // How far past the tag the first header may lie.
 var MOST_BEFORE_FIRST = 1 << 16;
 
@@ -62,20 +64,42 @@ function isTagFrame(bytes, at, h) {
   return word === 'Xing' || word === 'Info';
 }
 
-function readSlice(reader, file, from, to) {
-  return new Uint8Array(reader.readAsArrayBuffer(file.slice(from, Math.min(to, file.size))));
+// Bytes [from, to) of the file, into one buffer of the worker's that the
+// next read reuses (where the Blob's stream lets the reader bring the
+// buffer: Chromium, Firefox), so that reading a long song leaves no trail
+// of buffers for the garbage collector; otherwise a copy of what the
+// browser hands over.
+var kept = new ArrayBuffer(0);
+async function readSlice(file, from, to) {
+  var blob = file.slice(from, Math.min(to, file.size)), length = blob.size;
+  var reader = null;
+  try {
+    reader = blob.stream().getReader({ mode: 'byob' });
+  } catch (e) {
+    return new Uint8Array(new FileReaderSync().readAsArrayBuffer(blob));
+  }
+  var buffer = kept.byteLength >= length ? kept : new ArrayBuffer(Math.max(length, 2 * kept.byteLength));
+  var got = 0;
+  while (got < length) {
+    var step = await reader.read(new Uint8Array(buffer, got, length - got));
+    if (step.done) break;
+    buffer = step.value.buffer;
+    got += step.value.byteLength;
+  }
+  reader.releaseLock();
+  kept = buffer;
+  return new Uint8Array(buffer, 0, got);
 }
 
-function scan(file, every, warm) {
-  var reader = new FileReaderSync();
-  var head = readSlice(reader, file, 0, 10);
+async function scan(file, every, warm) {
+  var head = (await readSlice(file, 0, 10)).slice();
   var start = 0;
   if (head.length >= 10 && head[0] === 0x49 && head[1] === 0x44 && head[2] === 0x33) {
     start = 10 + (((head[6] & 0x7f) << 21) | ((head[7] & 0x7f) << 14) | ((head[8] & 0x7f) << 7) | (head[9] & 0x7f));
   }
   var offsets = [], positive = [];
   var first = null, tagFrame = false;
-  var base = start, bytes = readSlice(reader, file, base, base + SLICE);
+  var base = start, bytes = await readSlice(file, base, base + SLICE);
   var at = 0;
   while (!first && at < bytes.length - 4 && at < MOST_BEFORE_FIRST) {
     var h = header(bytes, at);
@@ -92,7 +116,7 @@ function scan(file, every, warm) {
     // a whole frame in the slice: the scan moves its bytes
     if (at + MOST_FRAME > bytes.length && base + bytes.length < file.size) {
       base += at;
-      bytes = readSlice(reader, file, base, base + SLICE);
+      bytes = await readSlice(file, base, base + SLICE);
       at = 0;
     }
     var f = header(bytes, at);
@@ -122,12 +146,12 @@ function image(F, room, bytes) {
   return F._decoder_image(room) === 0 ? HEAPU8.slice(room, room + bytes) : null;
 }
 
-function decode(job) {
+async function decode(job) {
   var F = Module;
   var offsets = job.offsets;  // the frames' starts from job.from on, and the end of the last
   var frames = offsets.length - 1;
   var from = offsets[0], to = job.tail ? job.size : offsets[frames];
-  var bytes = readSlice(new FileReaderSync(), job.file, from, to);
+  var bytes = await readSlice(job.file, from, to);
   if (bytes.length !== to - from) throw new Error('the file ended early');
   var imageBytes = F._image_size();
   var input = F._malloc(Math.max(1, bytes.length));
@@ -151,7 +175,10 @@ function decode(job) {
   }
   if (started !== 0) throw new Error('the decoder cannot start');
   var counts = new Int32Array(frames - own + (job.tail ? 1 : 0));
-  var samples = [], channels = [], pcm = [];
+  var samples = [], channels = [];
+  // The samples go into one buffer, the one the game's side handed back
+  // from an earlier run where it is there: no new memory for each run.
+  var pcm = new Int16Array(job.spare || new ArrayBuffer(PCM_BYTES)), put = 0;
   var left = F._decoder_left() >> 1, right = F._decoder_right() >> 1;
   var stopped = false;
   function take(m) {
@@ -162,10 +189,14 @@ function decode(job) {
       return;
     }
     channels.push(F._decoder_channels());
-    var both = new Int16Array(2 * m);
-    both.set(HEAP16.subarray(left, left + m), 0);
-    both.set(HEAP16.subarray(right, right + m), m);
-    pcm.push(both);
+    if (put + 2 * m > pcm.length) {
+      var larger = new Int16Array(Math.max(2 * pcm.length, put + 2 * m));
+      larger.set(pcm.subarray(0, put));
+      pcm = larger;
+    }
+    pcm.set(HEAP16.subarray(left, left + m), put);
+    pcm.set(HEAP16.subarray(right, right + m), put + m);
+    put += 2 * m;
   }
   // Bytes [a, b) of the file to the decoder, then the chunks it can give
   // from what it holds, as the converter asks for them.
@@ -190,12 +221,8 @@ function decode(job) {
   F._free(input);
   F._free(given);
   F._free(room);
-  var total = 0;
-  pcm.forEach(function (c) { total += c.length; });
-  var all = new Int16Array(total), put = 0;
-  pcm.forEach(function (c) { all.set(c, put); put += c.length; });
   return { job: job.id, counts: counts, samples: Int32Array.from(samples), channels: Uint8Array.from(channels),
-    pcm: all, atFirst: atFirst, atEnd: atEnd };
+    pcm: pcm, atFirst: atFirst, atEnd: atEnd };
 }
 
 function moved(answer) {
@@ -207,15 +234,15 @@ function moved(answer) {
 
 self.onmessage = function (event) {
   var ask = event.data;
-  decoderReady.then(function () {
+  decoderReady.then(async function () {
     if (ask.scan) {
-      var found = scan(ask.scan, ask.every, ask.warm);
+      var found = await scan(ask.scan, ask.every, ask.warm);
       if (!found.offered) { self.postMessage({ scanned: found }); return; }
       var offsets = Float64Array.from(found.offsets);
       found.offsets = offsets;
       self.postMessage({ scanned: found }, [offsets.buffer].concat(found.primes.map(function (p) { return p.bytes.buffer; })));
     } else {
-      var done = decode(ask);
+      var done = await decode(ask);
       self.postMessage(done, moved(done));
     }
   }).catch(function (e) {

@@ -221,6 +221,7 @@ var sonabelDecoding = (function () {
     // true when the workers take it, false for the converter's own decoder.
     open: async function (path) {
       close();
+      lastFigures = null;
       var file = typeof sonabelFiles !== 'undefined' ? sonabelFiles.sourceOf(path) : null;
       if (!file || typeof Worker !== 'function') return false;
       var r = { file: file, workers: [], runs: [], current: 0, nextRun: 0, cursor: -1, again: null, redone: 0,

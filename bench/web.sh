@@ -28,6 +28,8 @@
 #   phone's tab with the CPU throttled 4x; in a phone's viewport at 1x, 4x
 #   and 6x CPU, the difficulty's Return to the first play frame of a 5:21 VBR MP3, where
 #   that time goes, and the first play frame to the first audible sample.
+# At a throttled rate the main thread is slowed by Chromium and each of the
+# page's worker threads is held to 1/rate of a core (worker_throttle.js).
 # A benchmark, not a test: it prints figures and judges nothing.
 #
 #   bench/web.sh

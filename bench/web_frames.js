@@ -1,7 +1,9 @@
 // The play's frames in the browser, as a phone's player meets them: bench/web.sh
 // runs it after web_bench.js. Chromium in a phone's viewport (844 x 390 CSS
 // pixels at a device pixel ratio of 2, touch), its CPU throttled 1x, 4x
-// (what its presets call a mid-tier phone) and 6x (a low-end one); a loud
+// (what its presets call a mid-tier phone) and 6x (a low-end one): the main
+// thread by DevTools, each of the page's worker threads held to 1/RATE of a
+// core by worker_throttle.js (it says on stderr what it held); a loud
 // song, so the chart is dense, played on Movie (the ship is never hit, the
 // play lasts the song).
 //
@@ -35,6 +37,7 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
+const { holdWorkers } = require(path.join(__dirname, 'worker_throttle'));
 
 const GPU_MODE = process.env.FRAMES_GL === 'gpu';
 // The tests' launch, or in the GPU mode the same browser with a GPU process
@@ -127,6 +130,7 @@ async function play(url, rate, timeGl, name, traced = false) {
       await p.evaluateOnNewDocument(instrument, timeGl);
       const cdp = await p.target().createCDPSession();
       await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+      holdWorkers(browser, rate);
     });
     await w.waitScreen(page, `title-${name}`, 120, 'title');
     const f = await w.fingers(page);
@@ -319,6 +323,7 @@ async function titleTime(url, rate, traced) {
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    holdWorkers(browser, rate);
     await page.emulate({ userAgent: `${(await browser.userAgent()).replace('Headless', '')} Mobile`, viewport: PHONE });
     await page.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 40 });
     await page.evaluateOnNewDocument(titleMarks);

@@ -3,7 +3,10 @@
 //   memory, what the browser's task manager shows) from the title to three
 //   seconds into the play of each song given, each in a fresh browser;
 // - a phone's wait: in a phone's viewport with the CPU throttled 1x, 4x and
-//   6x, the difficulty's Return to the first play frame of a song on Movie,
+//   6x (the main thread by DevTools; each worker thread of the page held to
+//   1/RATE of a core by worker_throttle.js, where the machine allows it:
+//   the line says which), the difficulty's Return to the first play
+//   frame of a song on Movie,
 //   where the time goes (the frames before the conversion, the conversion,
 //   the rules' wait, the analysis, the music's opening and the first play
 //   frame, by the game's own file accesses), and the first play frame to
@@ -25,6 +28,7 @@ const fs = require('fs');
 const path = require('path');
 const w = require(path.join(__dirname, '..', 'tests', 'web', 'lib'));
 const { mb, watchFiles, fileLogSince, startSong, watchMemory } = require(path.join(__dirname, 'web_tab'));
+const { holdWorkers } = require(path.join(__dirname, 'worker_throttle'));
 
 const [what, ...rest] = process.argv.slice(2);
 // A mid-tier phone's processor, for the memory in a phone's tab.
@@ -78,12 +82,15 @@ function instrument() {
 }
 
 // A fresh browser plays FILE on Movie: the peak from the title on.
-// The tab as a phone's: its viewport, and its CPU throttled RATE times.
+// The tab as a phone's: its viewport, and its CPU throttled RATE times, the
+// main thread by DevTools and each worker thread by worker_throttle.js;
+// returns the workers' hold.
 async function asPhone(p, rate) {
   const ua = (await p.browser().userAgent()).replace('Headless', '');
   await p.emulate({ userAgent: `${ua} Mobile`, viewport: PHONE });
   const cdp = await p.target().createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  return holdWorkers(p.browser(), rate);
 }
 
 // The peak of FILE's play, on the desktop, or in a phone's tab throttled
@@ -107,10 +114,11 @@ async function peakMemory(url, file, phoneRate) {
 // One start of FILE at RATE: Return to the first play frame and its parts.
 async function startAt(url, file, rate) {
   const browser = await w.launch();
+  let hold = null;
   try {
     const { page, problems } = await w.openGame(browser, url, async (p) => {
       await p.evaluateOnNewDocument(instrument);
-      await asPhone(p, rate);
+      hold = await asPhone(p, rate);
     });
     await w.waitScreen(page, `title-${rate}x`, 120, 'title');
     await w.key(page, 'Enter');
@@ -157,6 +165,8 @@ async function startAt(url, file, rate) {
         'of which the mixer\'s opening': mixerOpen ? 'yes' : 'none',
       },
       audible: marks.audible - firstFrame,
+      workers: rate <= 1 ? '' : hold.holding ? `; worker threads held to 1/${rate} of a core: ${hold.summary()}`
+        : '; worker threads NOT throttled',
     };
   } finally {
     await browser.close();
@@ -181,7 +191,7 @@ w.run(async () => {
         const r = await startAt(url, file, rate);
         const parts = Object.entries(r.parts).map(([k2, v]) => `${k2} ${typeof v === 'number' ? v.toFixed(3) : v}`);
         lines.push(`${rate}x: Return -> first play frame ${r.toPlay.toFixed(3)} s (screenshots: ${r.seen.toFixed(2)} s); ` +
-          `${parts.join(', ')}; first play frame -> first audible sample ${r.audible.toFixed(1)} ms`);
+          `${parts.join(', ')}; first play frame -> first audible sample ${r.audible.toFixed(1)} ms${r.workers}`);
         w.log(lines[lines.length - 1]);
       }
     }

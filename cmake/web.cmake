@@ -76,6 +76,8 @@ set(SONABEL_WEB_SCRIPTS "${CMAKE_SOURCE_DIR}/src/kit/web/page_scripts.txt")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${SONABEL_WEB_SCRIPTS}")
 file(STRINGS "${SONABEL_WEB_SCRIPTS}" SONABEL_WEB_PRE_JS REGEX "^[^#]")
 list(FILTER SONABEL_WEB_PRE_JS EXCLUDE REGEX "^page/")
+# a marked line is a script of another program (the decoding workers')
+list(FILTER SONABEL_WEB_PRE_JS EXCLUDE REGEX "[ \t]")
 list(TRANSFORM SONABEL_WEB_PRE_JS PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
 foreach(script ${SONABEL_WEB_PRE_JS})
   list(APPEND web_link_options "SHELL:--pre-js \"${script}\"")
@@ -87,6 +89,26 @@ endforeach()
 # (late_pictures.js): the title does not show it.
 list(APPEND web_link_options "SHELL:--exclude-file \"*/BGI.png\"")
 target_link_options(sonabel PRIVATE ${web_link_options})
+
+# The page's decoding workers (mp3_decoding.js): the MP3 decoder alone, with
+# the worker's script (the line marked "decoder" of the page's list) ahead
+# of it; scripts/web.sh puts it beside the game.
+file(STRINGS "${SONABEL_WEB_SCRIPTS}" SONABEL_DECODER_SCRIPT REGEX "^[^#].*[ \t]decoder$")
+list(TRANSFORM SONABEL_DECODER_SCRIPT REPLACE "[ \t].*" "")
+list(TRANSFORM SONABEL_DECODER_SCRIPT PREPEND "${CMAKE_SOURCE_DIR}/src/kit/web/")
+add_executable(sonabel_mp3 src/kit/web/mp3_worker/decoder.cpp)
+target_link_libraries(sonabel_mp3 PRIVATE lame::mp3lame)
+# the decoder's own headers (scripts/web_deps.sh), and lame.h as they name it
+target_include_directories(sonabel_mp3 PRIVATE "${LAME_INCLUDE_DIR}/lame" "${LAME_INCLUDE_DIR}/lame/mpglib")
+# as LAME's own configure finds for its build: the C library's headers
+target_compile_definitions(sonabel_mp3 PRIVATE STDC_HEADERS=1)
+set_target_properties(sonabel_mp3 PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${SONABEL_RUN_DIR}")
+target_link_options(sonabel_mp3 PRIVATE
+  -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=4MB -sTOTAL_STACK=256KB
+  -sEXPORTED_FUNCTIONS=_malloc,_free -sINCOMING_MODULE_JS_API=locateFile,onRuntimeInitialized
+  "SHELL:--pre-js \"${SONABEL_DECODER_SCRIPT}\"")
+set_property(TARGET sonabel_mp3 APPEND PROPERTY LINK_DEPENDS "${SONABEL_DECODER_SCRIPT}")
+add_dependencies(sonabel sonabel_mp3)
 
 # ASYNCIFY's unwind code only in the functions that can be on the stack
 # while the game waits (scripts/web_waits.py): the game linked once more with

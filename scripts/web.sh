@@ -86,6 +86,8 @@ for script in $page_scripts; do
   cp "$web/page/$script" "$stage/"
 done
 cp "$build/run/sonabel.js" "$build/run/sonabel.wasm" "$build/run/sonabel.data" "$stage/"
+# the page's decoding workers (src/kit/web/mp3_decoding.js)
+cp "$build/run/sonabel_mp3.js" "$build/run/sonabel_mp3.wasm" "$stage/"
 # The game's WebAssembly packed too: the page unpacks it as it compiles
 # (page_files.js), so that a plain host sends a third of it.
 gzip -9 -n -c "$stage/sonabel.wasm" >"$stage/sonabel.wasm.gz"

@@ -36,7 +36,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 . "$repo/scripts/debian_source.sh"
 debsrc_prepare_chain "${SONABEL_WEB_REFRESH:-0}"
 # The recipe: raise it when a build step below changes what is built.
-recipe=1
+recipe=2
 key=$({
   debsrc_key_lines
   emcc --version 2>/dev/null | head -n1
@@ -56,12 +56,16 @@ chain_cmake=(emcmake cmake -DCMAKE_FIND_ROOT_PATH="$prefix"
 debsrc_build_sdl_family
 
 # LAME's old config.sub does not know *-emscripten: the plain wasm32 triple
-# gets through it, and emcc is the compiler either way.
+# gets through it, and emcc is the compiler either way. The decoder's own two
+# headers go beside lame.h: the page's decoding workers start a decoder in
+# the middle of a song, and read and set its state (src/kit/web/mp3_worker).
 build_lame() {
   emconfigure ./configure --host=wasm32-unknown-none --prefix="$prefix" \
     --disable-frontend --disable-shared --enable-static \
     CFLAGS="-O2" \
-    && emmake make -j "$jobs" && emmake make install
+    && emmake make -j "$jobs" && emmake make install \
+    && mkdir -p "$prefix/include/lame/mpglib" \
+    && cp mpglib/mpglib.h mpglib/mpg123.h "$prefix/include/lame/mpglib/"
 }
 debsrc_run_build lame build_lame
 

@@ -91,10 +91,18 @@ INTERNALS = {
     "err": (
         r"\bvar\s+err\s*=|\bfunction\s+err\s*\(",
         r"\berr\("),
-    # the game's memory as 32-bit words
+    # the game's memory as 32-bit words, and the decoders' memory as bytes
+    # and as 16-bit samples (the decoding workers, built by the same
+    # emscripten)
     "HEAPU32": (
         r"\bHEAPU32\s*=\s*new\s+Uint32Array\b",
         r"\bHEAPU32\b"),
+    "HEAP16": (
+        r"\bHEAP16\s*=\s*new\s+Int16Array\b",
+        r"\bHEAP16\b"),
+    "HEAPU8": (
+        r"\bHEAPU8\s*=\s*new\s+Uint8Array\b",
+        r"\bHEAPU8\b"),
     # the file system's nodes and paths (the tab's song files)
     "MEMFS.createNode": (member("MEMFS", "createNode"), r"\bMEMFS\.createNode\b"),
     "MEMFS.ops_table": (

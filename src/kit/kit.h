@@ -70,6 +70,23 @@ int clock_ms();
 // everywhere else this returns at once.
 void yield_between_frames();
 
+// The MP3 conversion's chunks decoded elsewhere: where the platform can
+// decode the player's MP3 on the device's other cores (the browser's
+// workers), the converter takes the chunks from there, the same chunks in
+// the same order as its own decoder would give from the first frame on.
+// True when this file is taken; false everywhere else, and for a file the
+// platform cannot take (the converter then decodes it itself).
+bool decoded_mp3_open(const char* mp3_path);
+// What decoded_mp3_next answers beside a chunk's samples per channel (its
+// samples then in left, and in right too for a two-channel stream), or 0 at
+// the stream's end.
+constexpr int DECODED_MP3_ERROR = -1;  // the decoder failed at this chunk, as the converter's would have
+constexpr int DECODED_MP3_LOST = -2;   // the decoding elsewhere failed: the conversion is incomplete
+// The next chunk, in order; waits for it meanwhile.
+int decoded_mp3_next(short* left, short* right);
+// Ends the decoding elsewhere (also before the stream's end).
+void decoded_mp3_close();
+
 // ---------------------------------------------------------------- keyboard
 // 1 while the key with this scan code is held, else 0.
 int key_down(int scan_code);

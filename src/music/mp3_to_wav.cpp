@@ -133,6 +133,7 @@ struct Conversion {
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
     ~Conversion() {
+        if (decoded_elsewhere) kit::decoded_mp3_close();
         if (wave_ready) close_wave_out(&wave);
         if (out) std::fclose(out);
         if (input) std::fclose(input);
@@ -169,6 +170,9 @@ struct Conversion {
     // A conversion that runs out of memory or whose read of the MP3 fails
     // has not converted the song.
     bool incomplete = false;
+    // The chunks come from the platform's decoding elsewhere (the
+    // browser's workers), not from the decoder here.
+    bool decoded_elsewhere = false;
 };
 
 // The decoder, its buffers, the input block and the MP3 itself; false when
@@ -290,6 +294,21 @@ int decode_next_chunk(Conversion& c, bool* exhausted) {
     return m;
 }
 
+// The next chunk from the decoding elsewhere: the same chunk the decoder
+// here would have given. 0 with *exhausted at the end of the stream;
+// negative when decoding fails there, as here, or when the decoding
+// elsewhere was lost (the conversion is incomplete).
+int take_decoded_chunk(Conversion& c, bool* exhausted) {
+    const int m = kit::decoded_mp3_next(c.left, c.right);
+    if (m == 0) *exhausted = true;
+    if (m == kit::DECODED_MP3_ERROR) std::perror("lametest: hip_decode1[2]");
+    if (m == kit::DECODED_MP3_LOST) {
+        std::fputs("lametest: the decoding of the MP3 was lost\n", stderr);
+        c.incomplete = true;
+    }
+    return m;
+}
+
 // Leaves out the encoder's delay: the samples of the chunk that remain. A
 // chunk that holds nothing past the start is dropped whole (0), also when it
 // ends exactly where the music starts.
@@ -351,7 +370,7 @@ void decode_frames(Conversion& c) {
     for (;;) {
         if (m == 0) {
             bool exhausted = false;
-            m = decode_next_chunk(c, &exhausted);
+            m = c.decoded_elsewhere ? take_decoded_chunk(c, &exhausted) : decode_next_chunk(c, &exhausted);
             if (exhausted) {
                 wait_staging_free(c.wave.staging[current]);
                 break;
@@ -409,7 +428,12 @@ int decode_mp3_to_wav(const char* mp3_path, const char* wav_path, std::string* m
     create_wav_file(c, wav_path);
     open_wave_output(c);
     if (c.wave_ready && !interrupted && !c.write_failed) size_chunk_buffer(c);
-    if (c.wave_ready && !interrupted && !c.write_failed && !c.incomplete) decode_frames(c);
+    if (c.wave_ready && !interrupted && !c.write_failed && !c.incomplete) {
+        // The decoder here has parsed the first header and decoded nothing
+        // yet: from here on, the platform may decode the frames elsewhere.
+        c.decoded_elsewhere = c.first_samples == 0 && kit::decoded_mp3_open(mp3_path);
+        decode_frames(c);
+    }
     finish_wav_file(c, made_path);
     return 1;
 }

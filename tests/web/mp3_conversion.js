@@ -5,6 +5,14 @@
 // 22.05 kHz (whose WAV the game then refuses), and one with noise in the
 // middle of its frames. No error in the console.
 //
+// The first four go through the page's decoding workers, each run of frames
+// taken at the first try (its decoder primed right); the broken one is
+// decoded by the converter itself. And once more the VBR song with the
+// primes of some runs spoiled on their way to the workers (a wrapper of the
+// page's Worker): those runs' decoders do not stand where the song's own
+// decoder stands, the check must see it and decode them again, and the WAV
+// must still be the desktop's.
+//
 // usage: node mp3_conversion.js SONGS_DIR WAV_OF
 'use strict';
 const fs = require('fs');
@@ -15,12 +23,49 @@ const w = require('./lib');
 
 const [songsDir, wavOf] = process.argv.slice(2);
 const SONGS = [
-  { file: 'vbr with a gap.mp3' },
-  { file: 'mono with checksums.mp3' },
-  { file: 'tagged.mp3' },
-  { file: 'half rate.mp3', refused: true },
-  { file: 'broken.mp3' },
+  { file: 'vbr with a gap.mp3', workers: true },
+  { file: 'mono with checksums.mp3', workers: true },
+  { file: 'tagged.mp3', workers: true },
+  { file: 'half rate.mp3', refused: true, workers: true },
+  { file: 'broken.mp3', workers: false },
+  { file: 'vbr with a gap.mp3', workers: true, spoiled: true },
 ];
+
+// Put into the page before the game: while window.sonabelSpoilPrimes is
+// set, every other run's prime reaches its worker with its count of decoded
+// granules (the prime's last two words) one off: its decoder's synthesis
+// then turns out of step with the song's own decoder.
+function spoilPrimes() {
+  const Plain = window.Worker;
+  window.sonabelSpoiled = 0;
+  window.Worker = class extends Plain {
+    postMessage(message, transfer) {
+      if (window.sonabelSpoilPrimes && message && message.prime && (message.first / 512) % 2 === 1) {
+        message.prime[message.prime.length - 8] ^= 1;
+        window.sonabelSpoiled++;
+      }
+      return super.postMessage(message, transfer);
+    }
+  };
+}
+
+// What the decoding workers did with the song: its runs and those decoded
+// again, or null when the converter decoded it itself.
+function checkRuns(song, figures, spoiled) {
+  if (!song.workers) {
+    if (figures) w.fail(`${song.file}: the workers took a song they cannot (${JSON.stringify(figures)})`);
+    return 'decoded by the converter itself';
+  }
+  if (!figures || figures.runs < 2) w.fail(`${song.file}: not decoded in runs by the workers (${JSON.stringify(figures)})`);
+  if (song.spoiled) {
+    if (spoiled < 1 || figures.again !== spoiled) {
+      w.fail(`${song.file}: ${spoiled} runs had spoiled primes, ${figures.again} were decoded again`);
+    }
+  } else if (figures.again !== 0) {
+    w.fail(`${song.file}: ${figures.again} of ${figures.runs} runs were decoded again (their primes were wrong)`);
+  }
+  return `${figures.runs} runs, ${figures.again} decoded again`;
+}
 
 function digest(bytes) { return crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16); }
 
@@ -33,13 +78,14 @@ function desktopWav(song) {
 
 w.run(async () => {
   if (!songsDir || !wavOf || !fs.existsSync(wavOf)) w.fail(`usage: mp3_conversion.js SONGS_DIR WAV_OF`);
-  const { page, problems } = await w.openAtTitle();
+  const { page, problems } = await w.openAtTitle({ prepare: (p) => p.evaluateOnNewDocument(spoilPrimes) });
   for (const song of SONGS) {
     const source = path.join(songsDir, song.file);
     if (!fs.existsSync(source)) w.fail(`no song "${source}"`);
     const desktop = desktopWav(source);
     const temporary = '/' + song.file.replace(/mp3$/, 'wav');
 
+    await page.evaluate((on) => { window.sonabelSpoilPrimes = on; window.sonabelSpoiled = 0; }, !!song.spoiled);
     await w.titleToMenu(page);
     await w.chooseWith(page, source, () => w.key(page, 'Enter'));
     await w.waitScreen(page, `difficulty ${song.file}`, 30, 'difficulty', '0');
@@ -58,7 +104,11 @@ w.run(async () => {
       w.fail(`${song.file}: the page's WAV (${made.length} bytes, ${digest(made)}) differs from the desktop's ` +
         `(${desktop.length} bytes, ${digest(desktop)}) from byte ${at} on`);
     }
-    w.log(`${song.file}: the page's WAV is the desktop's (${made.length} bytes, ${digest(made)})`);
+    const { figures, spoiled } = await page.evaluate(() => ({ figures: sonabelDecoding.figures(),
+      spoiled: window.sonabelSpoiled }));
+    const runs = checkRuns(song, figures, spoiled);
+    w.log(`${song.file}${song.spoiled ? ' (spoiled primes)' : ''}: the page's WAV is the desktop's ` +
+      `(${made.length} bytes, ${digest(made)}); ${runs}`);
     if (song.refused) {
       await w.key(page, 'Enter');
       await w.waitFor('the message to close', 10, async () => !(await w.messageText(page)));

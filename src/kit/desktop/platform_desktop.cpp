@@ -23,4 +23,10 @@ namespace kit {
 
 void yield_between_frames() {}
 
+// The converter decodes on the game's own thread: the desktops' cores are
+// fast enough, and the native decoder takes a five-minute song in a blink.
+bool decoded_mp3_open(const char*) { return false; }
+int decoded_mp3_next(short*, short*) { return DECODED_MP3_LOST; }
+void decoded_mp3_close() {}
+
 }  // namespace kit

@@ -162,6 +162,10 @@ void sleep_ms(int ms) {
 
 void yield_between_frames() {}
 
+bool decoded_mp3_open(const char*) { return false; }
+int decoded_mp3_next(short*, short*) { return DECODED_MP3_LOST; }
+void decoded_mp3_close() {}
+
 int clock_ms() {
     State& s = st();
     if (s.clock_fn) return s.clock_fn();

@@ -10,7 +10,7 @@
 //                         font_lookup_linux.cpp (fontconfig)
 //   open_named_renderer, open_accelerated, main_window
 //                         kit/posix/platform_posix.cpp (shared with the browser)
-//   wait_for_frame, yield_between_frames, window_is_the_picture,
+//   wait_for_frame, yield_between_frames, decoded_mp3_*, window_is_the_picture,
 //   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Windows)
 //   text_picture          kit/desktop/text_picture_desktop.cpp (SDL_ttf runs)

@@ -46,6 +46,9 @@ var sonabelFiles = (function () {
   // hand-backs, and the pages on their way to storage stay few.
   var STORE_STEP = 8;
   var MOST_COMMITTING = 4;  // transactions of a writer on their way to storage
+  // Pages on their way to storage: their bytes stay the tab's until stored,
+  // so a writer faster than storage waits for it here.
+  var MOST_STORING = 16;
   var LOAD_MS = 30000;
   var MOST_LOADING = 3;  // pages on their way in at a time
   var EIO = 29, ENOSPC = 51, EROFS = 69;
@@ -422,6 +425,10 @@ var sonabelFiles = (function () {
     return candidates.sort(function (x, y) { return x.rank - y.rank || x.order - y.order; });
   }
 
+  function storingPages(p) {
+    return p.committing.reduce(function (sum, c) { return sum + c.pages; }, 0);
+  }
+
   // Over the pages kept: out of memory they go, the written ones into
   // storage first, without the game waiting for storage (but for a few
   // transactions at a time).
@@ -450,12 +457,15 @@ var sonabelFiles = (function () {
         p.stored.add(i);
       });
       var committing = put.committed.catch(function (e) { fail(p, why(e)); });
+      committing.pages = indices.length;
       p.committing.push(committing);
       committing.then(function () {
         var k = p.committing.indexOf(committing);
         if (k >= 0) p.committing.splice(k, 1);
       });
-      while (p.committing.length > MOST_COMMITTING) await p.committing[0];
+      while (p.committing.length > MOST_COMMITTING || (p.committing.length && storingPages(p) > MOST_STORING)) {
+        await p.committing[0];
+      }
     }
     leaving.forEach(function (c) {
       if (!c.p.failed && fetchable(c.p, c.i) && !c.p.dirty.has(c.i)) drop(c.p, c.i);

@@ -18,6 +18,7 @@
 //   native_path, open_new_file, path_separators
 //                         kit/posix/files_posix.cpp
 //   wave_out_*            kit/posix/wave_out_posix.cpp
+//   decoded_mp3_*         mp3_decoding_web.cpp (the page's decoding workers)
 #include "kit/kit.h"
 #include "kit/posix/posix.h"
 #include "kit/sdl/pacing.h"

@@ -12,7 +12,7 @@
 //   native_path, open_new_file, path_separators
 //                         files_win.cpp
 //   wave_out_*            wave_out_win.cpp
-//   wait_for_frame, yield_between_frames, window_is_the_picture,
+//   wait_for_frame, yield_between_frames, decoded_mp3_*, window_is_the_picture,
 //   switch_full_screen_by_platform, picture_on_its_way, wait_for_picture
 //                         kit/desktop/platform_desktop.cpp (shared with Linux)
 //   text_picture          kit/desktop/text_picture_desktop.cpp (SDL_ttf runs)

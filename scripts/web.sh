@@ -62,6 +62,12 @@ data=$(cd "$data" && pwd)
 
 # ---- the game
 say "building the game with emscripten"
+# A build folder configured against another build of the dependency chain
+# (its recipe or Debian's versions changed) keeps that chain's paths in its
+# cache: it is configured afresh, as the Windows build does.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+  rm -f "$build/CMakeCache.txt"
+fi
 emcmake cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \

@@ -1,14 +1,17 @@
 // The long-song run's steps, the same in every engine driven from here
 // (long_song.js in Chromium, firefox_cycle.js's "long" in Firefox; WebKit's
-// are webkit_cycle.py's own): a ten-minute MP3 converted, its temporary WAV
-// kept mostly in the tab's storage and the music heard; a twenty-minute WAV
-// chosen next, the MP3's temporary WAV gone from the file system and from
-// storage, and the WAV's chart equal to the desktop game's chart of the same
-// file (chart_of), record by record. Escape back to the title.
+// are webkit_cycle.py's own): a ten-minute MP3 decoded by the page's
+// workers, its temporary WAV kept mostly in the tab's storage and the music
+// heard; a twenty-minute WAV chosen next, the MP3's temporary WAV gone from
+// the file system and from storage, and the WAV's chart equal to the desktop
+// game's chart of the same file (chart_of), record by record. Escape back to
+// the title.
 //
 // `io` is the engine's: js(body) the value of an async function body in the
 // page; key(name) Return or Escape as the player presses it; choose(file)
 // Music Select answered with the file; waitScreen(name, seconds, screen, arg).
+// The MP3 goes through the page's decoding workers (mp3_decoding.js), every
+// run of its frames taken at the first try.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -57,6 +60,9 @@ async function longSongFlow(io, { mp3, wav, desktop }) {
   }
   w.log(`the temporary WAV holds ${seconds.toFixed(1)} s of stereo (${(made.size / 1e6).toFixed(1)} MB; ` +
     `${made.pages.inMemory} pages of 1 MiB in memory, ${made.pages.inStorage} in storage)`);
+  const runs = await io.js('return sonabelDecoding.figures();');
+  if (!runs || runs.runs < 2 || runs.again) w.fail(`the MP3 was not decoded in runs by the workers: ${JSON.stringify(runs)}`);
+  w.log(`the MP3 was decoded by ${runs.workers} workers in ${runs.runs} runs, each taken at the first try`);
   const heard = await w.waitFor('the music heard in the play', 60, async () => {
     const h = await io.js('return await sonabelLongSong.musicHeard();');
     return h.peak > 0.001 && h.at >= 1 ? h : null;

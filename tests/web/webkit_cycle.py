@@ -617,8 +617,8 @@ BAR_STREAM = 5  # the kind of a bar stream's records
 
 def long_run(game, mp3_source, wav_source, chart_of):
     """Long songs, as long_song_flow.js plays them in the other engines: a
-    ten-minute MP3's temporary WAV mostly in WebKit's storage and the music
-    heard; a twenty-minute WAV next, the MP3's WAV gone from the file system
+    ten-minute MP3 decoded by the page's workers, its temporary WAV mostly in
+    WebKit's storage and the music heard; a twenty-minute WAV next, the MP3's WAV gone from the file system
     and from storage, and the WAV's chart equal to the desktop game's chart
     (chart_of), record by record."""
     mp3 = os.path.join(ARTIFACTS, "ten minutes.mp3")
@@ -647,6 +647,10 @@ def long_run(game, mp3_source, wav_source, chart_of):
         fail(f"the temporary WAV's pages: {pages}")
     log(f"the temporary WAV holds {seconds:.1f} s of stereo; {pages['inMemory']} pages of 1 MiB in memory, "
         f"{pages['inStorage']} in storage")
+    runs = game.js("return sonabelDecoding.figures();")
+    if not runs or runs["runs"] < 2 or runs["again"]:
+        fail(f"the MP3 was not decoded in runs by the workers: {runs}")
+    log(f"the MP3 was decoded by {runs['workers']} workers in {runs['runs']} runs, each taken at the first try")
 
     def heard():
         h = game.js("return await sonabelLongSong.musicHeard();")

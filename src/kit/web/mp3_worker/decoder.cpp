@@ -263,14 +263,9 @@ EMSCRIPTEN_KEEPALIVE int decoder_start_from(const unsigned char* image) {
     given.report_dbg = s->report_dbg;
     given.report_err = s->report_err;
     given.wordpointer = &s->bsspace[0][0] + reinterpret_cast<std::uintptr_t>(given.wordpointer);
-    // the short blocks' gains: set before they are read, but never left
-    // pointing nowhere
-    for (int c = 0; c < 2; ++c) {
-        for (int g = 0; g < 2; ++g) {
-            std::memcpy(given.sideinfo.ch[c].gr[g].full_gain, s->sideinfo.ch[c].gr[g].full_gain,
-                        sizeof given.sideinfo.ch[c].gr[g].full_gain);
-        }
-    }
+    // The short blocks' gains and band limits come zeroed, as a fresh
+    // decoder has them: each granule with short blocks sets them before it
+    // reads them.
     std::memcpy(s, &given, sizeof given);
     return 0;
 }

@@ -97,7 +97,7 @@ async function scan(file, every, warm) {
   if (head.length >= 10 && head[0] === 0x49 && head[1] === 0x44 && head[2] === 0x33) {
     start = 10 + (((head[6] & 0x7f) << 21) | ((head[7] & 0x7f) << 14) | ((head[8] & 0x7f) << 7) | (head[9] & 0x7f));
   }
-  var offsets = [], positive = [];
+  var offsets = [];
   var first = null, tagFrame = false;
   var base = start, bytes = await readSlice(file, base, base + SLICE);
   var at = 0;

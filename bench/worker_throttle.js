@@ -28,6 +28,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { renderers } = require(path.join(__dirname, 'web_tab'));
 
 const POLL_MS = 25;
 // A short period, so a held thread runs in small slices as on a slow core,
@@ -105,34 +106,6 @@ function removeStale(dir) {
   }
 }
 
-// The browser's processes that are renderers: its descendants (the
-// renderers are the zygote's children) whose command line says so.
-function renderersOf(browserPid, known) {
-  const ppid = new Map();
-  for (const name of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    let entry = known.get(name);
-    if (!entry) {
-      const stat = readText(`/proc/${name}/stat`);
-      if (!stat) continue;
-      const parent = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      const cmdline = readText(`/proc/${name}/cmdline`) || '';
-      // Chromium rewrites its command line as one string with spaces
-      entry = { parent, renderer: /(^|[\s\0])--type=renderer([\s\0]|$)/.test(cmdline) };
-      known.set(name, entry);
-    }
-    ppid.set(name, entry);
-  }
-  for (const pid of known.keys()) if (!ppid.has(pid)) known.delete(pid);
-  const inside = new Set([String(browserPid)]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const [pid, e] of ppid) {
-      if (!inside.has(pid) && inside.has(e.parent)) { inside.add(pid); grew = true; }
-    }
-  }
-  return [...inside].filter((pid) => ppid.get(pid) && ppid.get(pid).renderer);
-}
 
 // The threads of PID by name.
 function threadsOf(pid) {
@@ -168,8 +141,6 @@ function holdWorkers(browser, rate) {
   const quota = Math.round(period / rate);
   const held = new Map(); // tid -> { group, home, pid, name }
   const pageRenderers = new Set();
-  const known = new Map();
-  const browserPid = browser.process().pid;
   const byName = new Map(); // name -> how many held so far
   let stopped = false;
 
@@ -191,7 +162,9 @@ function holdWorkers(browser, rate) {
   }
 
   function poll() {
-    for (const pid of renderersOf(browserPid, known)) {
+    // the page's renderer, once found, is the one to watch
+    const candidates = pageRenderers.size ? [...pageRenderers] : renderers(browser);
+    for (const pid of candidates) {
       const threads = threadsOf(pid);
       if (!pageRenderers.has(pid) && threads.some((t) => t.name === THROTTLED_MAIN)) pageRenderers.add(pid);
       if (!pageRenderers.has(pid)) continue;

@@ -78,7 +78,7 @@ var sonabelDecoding = (function () {
     for (var s = 0; s < r.count; s += RUN) {
       var e = Math.min(r.count, s + RUN);
       runs.push({ index: runs.length, first: s, end: e, tail: e === r.count, prime: s > 0 ? byStart[s] || null : null,
-        job: null, result: null, waiting: [] });
+        job: null, result: null });
     }
     return runs;
   }
@@ -104,6 +104,8 @@ var sonabelDecoding = (function () {
     return { message: message, from: how === 'primed' ? from + 2 : from, transfer: transfer };
   }
 
+  // The job's promise resolves when the run's result is there (or the
+  // decoding failed).
   function startJob(r, w, one, how, image) {
     var m = jobMessage(r, one, how, image);
     one.how = how;
@@ -115,15 +117,18 @@ var sonabelDecoding = (function () {
       } else {
         one.result = index(answer, m.from);
       }
-      var waiting = one.waiting;
-      one.waiting = [];
-      waiting.forEach(function (resolve) { resolve(); });
     });
   }
 
-  // Gives idle workers the next runs that can start on their own (the
-  // first, and the primed ones), at most two per worker past the current.
+  // Gives idle workers the run to be decoded again first, then the next
+  // runs that can start on their own (the first, and the primed ones), at
+  // most one per worker past the current. With no worker left, the decoding
+  // is lost.
   function dispatch(r) {
+    if (r.workers.every(function (w) { return w.dead; })) {
+      r.failed = true;
+      return;
+    }
     var ahead = r.current + r.workers.length;
     r.workers.forEach(function (w) {
       if (w.busy || w.dead) return;
@@ -181,9 +186,7 @@ var sonabelDecoding = (function () {
       one.job = null;
       one.how = null;
       r.again = one;
-      var idle = r.workers.filter(function (w) { return !w.busy && !w.dead; })[0];
-      if (!idle && !r.workers.some(function (w) { return !w.dead; })) r.failed = true;
-      else if (idle) startAgain(r, idle);
+      dispatch(r);
       return false;
     }
     if (r.again === one) r.again = null;
@@ -196,14 +199,11 @@ var sonabelDecoding = (function () {
     var one = r.runs[r.current];
     if (!one.job && !one.result) {
       // a run with no prime, or to be decoded again: when a worker is free
-      if (r.again !== one) r.again = one;
+      r.again = one;
       dispatch(r);
     }
-    return new Promise(function (resolve) {
-      if (one.result || r.failed) { resolve(); return; }
-      if (one.job) one.waiting.push(resolve);
-      else setTimeout(resolve, 4);
-    });
+    if (one.result || r.failed) return Promise.resolve();
+    return one.job || new Promise(function (resolve) { setTimeout(resolve, 4); });
   }
 
   var lastFigures = null;
